@@ -1,0 +1,157 @@
+#include "app/Splash.h"
+
+#include "app/NXMenuBar.h"
+#include "app/Nutrofex2.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/Modal.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+QPointer<Splash> theSplash;
+
+// Shows the logo picture, centred.
+class LogoCanvas final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const QPixmap& logo = Splash::kbsw_small2();
+        if (logo.isNull())
+            return;
+        QPainter p(this);
+        const QPixmap scaled =
+            logo.size().boundedTo(size()) == logo.size() ? logo
+                                                         : logo.scaled(size(), Qt::KeepAspectRatio,
+                                                                       Qt::SmoothTransformation);
+        p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
+    }
+};
+
+QFont systemFont(int points) {
+    QFont f = QGuiApplication::font();
+    if (points > 0)
+        f.setPointSize(points);
+    return f;
+}
+
+} // namespace
+
+Splash* Splash::Instance() {
+    if (!theSplash) {
+        theSplash = new Splash;
+        theSplash->show();
+    }
+    return theSplash;
+}
+
+bool Splash::IsOpen() { return !theSplash.isNull(); }
+
+Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Splash"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Nutrofex 2"));
+    setFixedSize(400, 422);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(254, 254, 254));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    CreateControls();
+    Event_Open();
+}
+
+void Splash::CreateControls() {
+    auto label = [this](const char* name, QRect r, int points, const QString& text) {
+        auto* l = new nx::Label(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setGeometry(r);
+        l->setFont(systemFont(points));
+        l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setText(text);
+        l->setStyleSheet(QStringLiteral("color: black"));
+        return l;
+    };
+    StaticText1 = label("StaticText1", {55, 0, 290, 43}, 32, QStringLiteral("Nutrofex 2"));
+    StaticText2 = label("StaticText2", {7, 181, 386, 69}, 0,
+                        QStringLiteral("Developed by\nKestrelbay Software\n\n") +
+                            QString::fromLatin1(MakerWebAddress));
+    StaticText2->setWordWrap(true);
+    VersionDisplay = label("VersionDisplay", {90, 71, 221, 15}, 12, QString());
+    VersionDisplay->setMinimumHeight(15);
+    VersionDisplay->resize(221, qMax(15, VersionDisplay->sizeHint().height()));
+    StaticText4 = label("StaticText4", {65, 44, 270, 15}, 12,
+                        QStringLiteral("\u00A9 Kestrelbay Software. All rights reserved."));
+    StaticText4->resize(270, qMax(15, StaticText4->sizeHint().height()));
+
+    BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
+    BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
+    BevelButton2->setGeometry(150, 256, 100, 28);
+    BevelButton2->setFont(systemFont(12));
+    BevelButton2->setAutoDefault(false);
+
+    Canvas1 = new LogoCanvas(this);
+    Canvas1->setObjectName(QStringLiteral("Canvas1"));
+    Canvas1->setGeometry(150, 96, 100, 80);
+
+    BevelButton1 = new QPushButton(QStringLiteral("Continue"), this);
+    BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
+    BevelButton1->setGeometry(282, 374, 98, 28);
+    BevelButton1->setFont(systemFont(12));
+    BevelButton1->setDefault(true);
+
+    setTabOrder(BevelButton1, BevelButton2);
+    BevelButton1->setFocus();
+    connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
+    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
+}
+
+void Splash::Event_Open() {
+    VersionDisplay->setText(QStringLiteral("Version ") + QString::number(Nutrofex2::MajorVersion) +
+                            QLatin1Char('.') + QString::number(Nutrofex2::MinorVersion));
+}
+
+void Splash::BevelButton1_Action() {
+    continued_ = true;
+    close();
+    Nutrofex::Instance()->show();
+}
+
+void Splash::BevelButton2_Action() { nx::ShowURL(QString::fromLatin1(MakerWebAddress)); }
+
+const QPixmap& Splash::kbsw_small2() {
+    static QPixmap cache;
+    if (cache.isNull())
+        cache.load(QStringLiteral(":/resources/kbsw_small1.png"));
+    return cache;
+}
+
+void Splash::keyPressEvent(QKeyEvent* event) {
+    // A plain window has no default-button handling of its own: Return presses "Continue".
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        BevelButton1->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QWidget::keyPressEvent(event);
+}
+
+void Splash::closeEvent(QCloseEvent* event) {
+    // Closed by the window manager rather than by "Continue": nothing would be left on screen.
+    if (!continued_ && !Nutrofex2::Instance().Quitting() && !Nutrofex2::Instance().Quit()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,18 @@
+#include "app/NXMenuBar.h"
+#include "app/Nutrofex2.h"
+#include "app/Splash.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Nutrofex 2"));
+    QApplication::setApplicationVersion(QStringLiteral("2.0"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrelbay Software"));
+    // Closing the splash on "Continue" leaves no window until the main window shows.
+    QApplication::setQuitOnLastWindowClosed(false);
+    Nutrofex2::Instance();
+    NXMenuBar::Instance();
+    Splash::Instance();
+    return QApplication::exec();
+}

@@ -1,0 +1,141 @@
+#include "mainwindow/Nutrofex.h"
+
+#include "app/NXMenuBar.h"
+#include "app/Nutrofex2.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+
+QString DietFileName;
+
+namespace {
+QPointer<Nutrofex> theWindow;
+bool constructing = false;
+} // namespace
+
+Nutrofex* Nutrofex::Instance() {
+    if (!theWindow && !constructing) {
+        constructing = true;
+        auto* window = new Nutrofex;
+        theWindow = window;
+        window->OpenControls();
+        window->Event_Open();
+        constructing = false;
+    }
+    return theWindow;
+}
+
+bool Nutrofex::Exists() { return !theWindow.isNull(); }
+
+Nutrofex::Nutrofex() {
+    setObjectName(QStringLiteral("Nutrofex"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    NXMenuBar::Instance().AttachTo(menuBar());
+    setWindowTitle(QStringLiteral("Nutrofex 2"));
+    resize(1000, 600 + menuBar()->sizeHint().height());
+    setMinimumSize(1000, 600 + menuBar()->sizeHint().height());
+    // No close box; a window manager can still close the window, which runs the quit hook.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::CustomizeWindowHint);
+    CreateControls();
+    AttachHandlers();
+    AddMenuHandlers();
+}
+
+void Nutrofex::SetDirtyLaundry(bool dirty) {
+    dirtyLaundry_ = dirty;
+    // The menu follows the state at once, so a shortcut never acts on a stale enabling.
+    Event_EnableMenuItems();
+}
+
+void Nutrofex::OpenControls() {
+    TabPanel1_Open();
+    FoodList_Open();
+    CategoryPopUp_Open();
+    BreakPopUp_Open();
+}
+
+void Nutrofex::Event_Open() { showMaximized(); }
+
+void Nutrofex::AddMenuHandlers() {
+    NXMenuBar& bar = NXMenuBar::Instance();
+    connect(bar.FileOpenDiet(), &QAction::triggered, this, [this] { _FileOpenDiet_Action(); });
+    connect(bar.FileSaveDietAs(), &QAction::triggered, this, [this] { _FileSaveDietAs_Action(); });
+    connect(bar.FileSaveDiet(), &QAction::triggered, this, [this] { _FileSaveDiet_Action(); });
+    connect(bar.FileQuit(), &QAction::triggered, this, [this] { _FileQuit_Action(); });
+    connect(bar.FileNewDiet(), &QAction::triggered, this, [this] { _FileNewDiet_Action(); });
+    connect(bar.FileMenu(), &QMenu::aboutToShow, this, [this] { Event_EnableMenuItems(); });
+    Event_EnableMenuItems();
+}
+
+void Nutrofex::Event_EnableMenuItems() {
+    NXMenuBar& bar = NXMenuBar::Instance();
+    if (DirtyLaundry()) {
+        bar.FileSaveDietAs()->setEnabled(true);
+        bar.FileSaveDiet()->setEnabled(true);
+    } else {
+        bar.FileSaveDiet()->setEnabled(false);
+    }
+}
+
+bool Nutrofex::_FileNewDiet_Action() {
+    NewDiet();
+    return false;
+}
+
+bool Nutrofex::_FileOpenDiet_Action() {
+    OpenDiet();
+    return false;
+}
+
+bool Nutrofex::_FileSaveDiet_Action() {
+    SaveDiet();
+    return false;
+}
+
+bool Nutrofex::_FileSaveDietAs_Action() {
+    SaveDietAs();
+    return false;
+}
+
+bool Nutrofex::_FileQuit_Action() {
+    NXQuit();
+    return false;
+}
+
+void Nutrofex::AddMode() {
+    Add->setEnabled(true);
+    Update->setEnabled(false);
+    Duplicate->setEnabled(false);
+    Delete->setEnabled(false);
+}
+
+void Nutrofex::EditMode() {
+    Add->setEnabled(false);
+    Update->setEnabled(true);
+    Duplicate->setEnabled(true);
+    Delete->setEnabled(true);
+}
+
+void Nutrofex::closeEvent(QCloseEvent* event) {
+    // The window manager's close is a quit: same prompt as "Exit", and a refusal keeps the window.
+    if (Nutrofex2::Instance().Quitting() || Nutrofex2::Instance().Quit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Nutrofex::keyPressEvent(QKeyEvent* event) {
+    // "Add" is the default button; a main window has no default-button handling of its own.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Add->isEnabled() &&
+        Add->isVisible()) {
+        Add->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
