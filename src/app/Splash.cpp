@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -67,6 +68,8 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setAutoFillBackground(true);
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The shared File menu's shortcuts ("Exit" above all) work while the splash is alone.
+    addActions(NXMenuBar::Instance().FileMenu()->actions());
     CreateControls();
     Event_Open();
 }
@@ -129,10 +132,15 @@ void Splash::BevelButton1_Action() {
 
 void Splash::BevelButton2_Action() { nx::ShowURL(QString::fromLatin1(MakerWebAddress)); }
 
+// The pictures are compiled into a static library, which registers them only when asked.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 const QPixmap& Splash::kbsw_small2() {
     static QPixmap cache;
-    if (cache.isNull())
+    if (cache.isNull()) {
+        initResources();
         cache.load(QStringLiteral(":/resources/kbsw_small1.png"));
+    }
     return cache;
 }
 
