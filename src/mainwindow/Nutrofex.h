@@ -115,6 +115,10 @@ public:
     void NewDiet();
     void NXQuit() {}
 
+    // Rebuilds the analysis whose radio button is chosen while the analysis page is shown, so
+    // what is on screen (and exported) always belongs to the current diet.
+    void RefreshShownAnalysis();
+
     // Editing-button states.
     void AddMode();
     void EditMode();

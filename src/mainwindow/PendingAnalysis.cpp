@@ -11,3 +11,4 @@ void Nutrofex::AnalyseFoodGroupsAsAmounts_Action() {}
 void Nutrofex::AnalyseFoodGroupsAsPercentages_Action() {}
 void Nutrofex::ExportData_Action() {}
 void Nutrofex::ExportTable_Action() {}
+void Nutrofex::RefreshShownAnalysis() {}
