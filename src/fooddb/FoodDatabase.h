@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/SqliteDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Where the food database lives, how a handler connects to it and the statements run on it.
+// Every statement binds its values as parameters; none is built from user text.
+namespace nx {
+
+// <application-data folder>/Nutrofex2/FoodComp.sqlite, worked out anew on every call.
+QString FoodDatabasePath();
+
+// A read-only connection to the food database, or none when it can't be opened.
+// The caller shows "The database couldn't be opened."; nothing is created.
+std::optional<SqliteDatabase> OpenFoodDatabase();
+
+// The nutrients that exist for the system, in display order.
+std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db);
+
+// FoodNames, CSM and Nutrients rows of one food, in the database's order.
+std::optional<RecordSet> SelectFood(SqliteDatabase& db, const QString& foodCode);
+std::optional<RecordSet> SelectMeasures(SqliteDatabase& db, const QString& foodCode);
+std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCode);
+
+// Every category in the database's order, every category by code, and one category.
+std::optional<RecordSet> SelectCategories(SqliteDatabase& db);
+std::optional<RecordSet> SelectCategoriesByCode(SqliteDatabase& db);
+std::optional<RecordSet> SelectCategory(SqliteDatabase& db, const QString& catGroup);
+
+// The foods whose CatGroup is LIKE the category code (the code is the whole pattern), by name.
+std::optional<RecordSet> SelectFoodsOfCategory(SqliteDatabase& db, const QString& categoryCode);
+
+// The words of a search text: cut at every blank, nothing trimmed ("a  b" gives "a", "", "b").
+QStringList SearchWords(const QString& searchText);
+
+// The foods whose FoodName is LIKE '%word%' for every word, by name. "%" and "_" typed in a
+// word act as LIKE wildcards. An empty word, and an empty word list, narrow nothing: every food
+// is listed, as for an empty search text.
+std::optional<RecordSet> SelectFoodsByWords(SqliteDatabase& db, const QStringList& words);
+
+} // namespace nx

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/SqliteDatabase.h"
+
+#include <QHash>
+#include <QString>
+
+// The arithmetic every nutrient computation shares: food keys, density, portion factor,
+// weight, contributions and display patterns. Pure functions of texts and numbers.
+namespace nx {
+
+// The key of a food in FoodNames, CSM and Nutrients: with two or more code letters the number
+// is rewritten with three digits ("AB", "7" -> "AB007"); with one letter it stays ("A", "7" ->
+// "A7").
+QString FoodCode(const QString& codeLetters, const QString& codeNumber);
+
+// The Nutrient Data table's own form of the key: numeric code letters are written with two
+// digits and the number with three ("5", "7" -> "05", "007"); other letters keep both texts.
+struct NutrientDataCode {
+    QString codeLetters; // shown in the table's Codeletter cell
+    QString codeNumber;  // shown in the table's Codenumber cell
+    QString foodCode;    // the two joined
+};
+NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString& codeNumber);
+
+// Density from a Density text: empty counts as 1.0, anything else is its numeric value.
+double DensityFromText(const QString& densityText);
+
+// Density of a food from its CSM rows: the first row's Density; 1.0 without any row.
+double FoodDensity(const RecordSet& measures);
+
+// Multiplier of the per-100 g values: amount / 100 for "gm", else (amount / 100) x density.
+double PortionFactor(double amount, const QString& unit, double density);
+
+// Weight in grams: amount x density for "ml", else the amount.
+double WeightInGrams(double amount, const QString& unit, double density);
+
+// The value scan: Tag -> Nutrient text of the first row with that Tag, in the rows' order.
+// Looking a Tag up in the map equals the text equality of TextEquals (exact comparison).
+QHash<QString, QString> FirstValueByTag(const RecordSet& values);
+
+// What one food row adds to one nutrient: the value per 100 g times the portion factor.
+double NutrientContribution(const QString& nutrientText, double portionFactor);
+
+// The pattern a nutrient's DecPlaces chooses: "0".."3" decimals, three for any other text.
+QString DisplayPattern(const QString& decPlaces);
+
+} // namespace nx

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <optional>
+
+struct sqlite3;
+
+namespace nx {
+
+// The rows of one SELECT, read into memory as texts: the row count is exact, MoveFirst always
+// works and a field of a missing row or an unknown column reads as "".
+class RecordSet {
+  public:
+    RecordSet() = default;
+    RecordSet(QStringList columnNames, QVector<QStringList> rows);
+
+    int RecordCount() const { return int(rows_.size()); }
+    bool Eof() const { return current_ >= RecordCount(); }
+    void MoveNext() {
+        if (!Eof())
+            ++current_;
+    }
+    void MoveFirst() { current_ = 0; }
+    int Position() const { return current_; }
+
+    // The field of the current row; column names compare without letter case, as in SQL.
+    QString Field(const QString& column) const;
+
+    // Direct access for loops over many rows: resolve the column once, then read by index.
+    int ColumnIndex(const QString& column) const;
+    int ColumnCount() const { return int(columns_.size()); }
+    const QStringList& ColumnNames() const { return columns_; }
+    const QString& Value(int row, int column) const;
+
+  private:
+    QStringList columns_;
+    QVector<QStringList> rows_;
+    int current_ = 0;
+};
+
+// A read-only connection to an SQLite file, closed when the object goes.
+class SqliteDatabase {
+  public:
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(SqliteDatabase&& other) noexcept;
+    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Opens an existing database file read-only; a missing file fails and is never created.
+    // A file that exists but is not a readable database also fails here.
+    bool Connect(const QString& path);
+    bool IsConnected() const { return handle_ != nullptr; }
+    void Close();
+
+    // Runs one read-only statement with every value bound as a text parameter (?1, ?2, ...).
+    // No value means the statement failed (missing table, damaged file, wrong parameter count);
+    // an empty RecordSet means it ran and found nothing.
+    std::optional<RecordSet> SQLSelect(const char* sql, const QStringList& boundValues = {});
+
+    QString ErrorMessage() const { return error_; }
+
+  private:
+    sqlite3* handle_ = nullptr;
+    QString error_;
+};
+
+} // namespace nx
