@@ -263,6 +263,7 @@ void TestFoodDatabase::missingDatabaseIsNotCreated() {
     QVERIFY(!QFile::exists(empty.databasePath()));
     SqliteDatabase db;
     QVERIFY(!db.Connect(QString()));
+    QVERIFY(!db.Connect(empty.dataHome())); // a folder
     QVERIFY(!db.IsConnected());
 }
 
