@@ -1,4 +1,0 @@
-// Placeholder until the diet row details are built.
-#include "mainwindow/Nutrofex.h"
-
-void Nutrofex::DietList_Change() {}
