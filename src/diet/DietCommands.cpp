@@ -1,0 +1,136 @@
+// New, Open, Save and Save As of diet documents.
+#include "mainwindow/Nutrofex.h"
+
+#include "app/FileTypes.h"
+#include "app/NXMenuBar.h"
+#include "diet/DietDocument.h"
+#include "diet/DietFileNames.h"
+#include "diet/SavePrompts.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/Modal.h"
+#include "platform/SafeFile.h"
+
+#include <QAction>
+
+namespace {
+
+constexpr int DietCellCount = 5;
+
+QList<nx::DietRowCells> DietRows(const nx::ListBox& list) {
+    QList<nx::DietRowCells> rows;
+    rows.reserve(list.ListCount());
+    for (int row = 0; row < list.ListCount(); ++row) {
+        nx::DietRowCells cells;
+        for (int cell = 0; cell < DietCellCount; ++cell)
+            cells << list.Cell(row, cell);
+        rows.append(cells);
+    }
+    return rows;
+}
+
+// The target is replaced only once the whole document is written, so a failed save keeps any
+// earlier file; the user is told, since the diet is still unsaved.
+bool WriteDiet(const nx::ListBox& list, const QString& path, nx::DocumentForm form) {
+    QString error;
+    if (nx::WriteFileAtomically(path, nx::WriteDietDocument(DietRows(list), form), &error))
+        return true;
+    nx::MsgBox(
+        QStringLiteral("The diet was not saved.\n\n%1\n%2").arg(nx::DietNativePath(path), error),
+        nx::MsgStopOk, QStringLiteral("Error: Diet Not Saved"));
+    return false;
+}
+
+bool RefusedAsEmpty(const nx::ListBox& list) {
+    if (list.ListCount() > 0)
+        return false;
+    nx::MsgBox(QStringLiteral("The Diet is empty"), nx::MsgStopOk,
+               QStringLiteral("Error: Empty Diet"));
+    return true;
+}
+
+// The chosen file, with the diet extension added when the user typed a name without it.
+QString AskForDietFile() {
+    const QString chosen =
+        nx::GetSaveFolderItem(FileTypes::Diet().Filter(), QStringLiteral("Untitled.nx2"));
+    return nx::WithDietExtension(chosen);
+}
+
+} // namespace
+
+void Nutrofex::SaveDiet() {
+    if (FileHasGotName) {
+        // A re-save has no empty test: an empty bound diet is the two signature lines alone.
+        if (!WriteDiet(*DietList, DietFile, nx::DocumentForm::Resave))
+            return;
+    } else {
+        if (RefusedAsEmpty(*DietList))
+            return;
+        const QString path = AskForDietFile();
+        if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
+            return;
+        DietFile = path;
+        FileHasGotName = true;
+    }
+    DietFileName = nx::DietFileNameOf(DietFile);
+    DietPath->SetCaption(nx::DietNativePath(DietFile));
+    SetDirtyLaundry(false);
+}
+
+void Nutrofex::SaveDietAs() {
+    SaveDietAsCancelled = true;
+    if (RefusedAsEmpty(*DietList))
+        return;
+    const QString path = AskForDietFile();
+    if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
+        return;
+    DietFile = path;
+    FileHasGotName = true;
+    NXMenuBar::Instance().FileSaveDiet()->setEnabled(true);
+    DietPath->SetCaption(nx::DietNativePath(path));
+    DietFileName = nx::DietFileNameOf(path);
+    SetDirtyLaundry(false);
+    SaveDietAsCancelled = false;
+}
+
+void Nutrofex::OpenDiet() {
+    if (nx::AskToSaveDiet(*this) == nx::SavePromptResult::Stop)
+        return;
+    // Until a file is read and accepted the current diet, its state and binding stay.
+    const QString path = nx::GetOpenFolderItem(FileTypes::Diet().Filter());
+    if (path.isEmpty())
+        return;
+    const std::optional<QByteArray> bytes = nx::ReadWholeFile(path);
+    if (!bytes) {
+        nx::MsgBox(QStringLiteral("The diet file could not be opened.\n\n%1")
+                       .arg(nx::DietNativePath(path)),
+                   nx::MsgStopOk, QStringLiteral("Error: Diet Not Opened"));
+        return;
+    }
+    const std::optional<QList<nx::DietRowCells>> rows = nx::ReadDietDocument(*bytes);
+    if (!rows) {
+        nx::MsgBox(QLatin1String(nx::NotANutrofexFileMessage));
+        return;
+    }
+    QVector<nx::ListModel::Row> listRows;
+    listRows.reserve(rows->size());
+    for (const nx::DietRowCells& cells : *rows)
+        listRows.append(nx::ListModel::Row(cells.begin(), cells.end()));
+    DietList->SetRows(std::move(listRows));
+    DietFile = path;
+    FileHasGotName = true;
+    DietFileName = nx::DietFileNameOf(path);
+    DietPath->SetCaption(nx::DietNativePath(path));
+    SetDirtyLaundry(false);
+}
+
+void Nutrofex::NewDiet() {
+    if (nx::AskToSaveDiet(*this) == nx::SavePromptResult::Stop)
+        return;
+    DietList->DeleteAllRows();
+    // DietFile keeps the last file; only the binding ends.
+    FileHasGotName = false;
+    DietPath->SetCaption(QString());
+    SetDirtyLaundry(false);
+    DietFileName.clear();
+}

@@ -1,0 +1,123 @@
+// The editing buttons and dragging of DietList rows: every hand edit of the diet.
+#include "mainwindow/Nutrofex.h"
+
+#include "diet/MarkerRows.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/Modal.h"
+
+#include <QRadioButton>
+
+namespace {
+
+constexpr int DietCellCount = 5;
+
+// "gm" or "ml" by the radio button that is on; "ml" wins should both be on.
+QString UnitText(const QRadioButton* gm, const QRadioButton* ml) {
+    QString unit;
+    if (gm->isChecked())
+        unit = QStringLiteral("gm");
+    if (ml->isChecked())
+        unit = QStringLiteral("ml");
+    return unit;
+}
+
+void ShowNoAmount(nx::TextField* amount) {
+    nx::MsgBox(QStringLiteral("You have not entered an amount."));
+    amount->setFocus();
+}
+
+// Moves the selection from the former last row to the row just appended; selecting it shows
+// its details and switches the buttons to EditMode.
+void SelectAppendedRow(nx::ListBox* list) {
+    const int last = list->LastIndex();
+    if (last >= 1)
+        list->SetSelected(last - 1, false);
+    list->SetSelected(last, true);
+}
+
+} // namespace
+
+void Nutrofex::Add_Action() {
+    const QString unit = UnitText(gm, ml);
+    const int source = FoodList->ListIndex();
+    const QString key = source >= 0 ? FoodList->Cell(source, 0) : QString();
+
+    if (nx::IsMarkerSymbol(key)) {
+        // A marker carries no amount: whatever Amount holds is not used.
+        DietList->AddRow(QStringList{QStringLiteral("-"), QStringLiteral("-")});
+    } else {
+        if (source < 0) {
+            nx::MsgBox(QStringLiteral("You have not selected a food item."));
+            return;
+        }
+        if (Amount->text().isEmpty()) {
+            ShowNoAmount(Amount);
+            return;
+        }
+        // The amount is kept exactly as typed; only the analyses read it as a number.
+        DietList->AddRow(QStringList{Amount->text(), unit});
+    }
+    const int added = DietList->LastIndex();
+    for (int cell = 0; cell < 3; ++cell)
+        DietList->SetCell(added, cell + 2, FoodList->Cell(source, cell));
+
+    DietList->scrollToBottom();
+    DietList->setFocus();
+    SelectAppendedRow(DietList);
+    SetDirtyLaundry(true);
+    Amount->SetText(QString());
+}
+
+void Nutrofex::Duplicate_Action() {
+    const int selected = DietList->ListIndex();
+    if (selected < 0)
+        return;
+    QStringList cells;
+    for (int cell = 0; cell < DietCellCount; ++cell)
+        cells << DietList->Cell(selected, cell);
+    DietList->AddRow(cells);
+    DietList->setFocus();
+    SelectAppendedRow(DietList);
+    SetDirtyLaundry(true);
+    Amount->SetText(QString());
+}
+
+void Nutrofex::Update_Action() {
+    if (Amount->text().isEmpty()) {
+        ShowNoAmount(Amount);
+        return;
+    }
+    const int selected = DietList->ListIndex();
+    if (selected < 0)
+        return;
+    // A marker row takes the amount and unit too; its symbol keeps it a marker.
+    DietList->SetCell(selected, 0, Amount->text());
+    DietList->SetCell(selected, 1, UnitText(gm, ml));
+    DietList->SetSelected(selected, true);
+    SetDirtyLaundry(true);
+    Amount->SetText(QString());
+    // Selecting the row again shows it with its new amount and unit.
+    DietList->SetListIndex(DietList->ListIndex());
+}
+
+void Nutrofex::Delete_Action() {
+    if (DietList->ListIndex() < 0)
+        return;
+    const int answer =
+        nx::MsgBox(QStringLiteral("Are you sure you want to delete the selected item?"),
+                   nx::MsgOkCancel, QString());
+    if (answer != nx::AnswerOk)
+        return;
+    const int selected = DietList->ListIndex();
+    if (selected < 0)
+        return;
+    DietList->RemoveRow(selected);
+    SetDirtyLaundry(true);
+    Amount->SetText(QString());
+}
+
+bool Nutrofex::DietList_DragReorderRows(int, int) {
+    SetDirtyLaundry(true);
+    return false; // the list moves the row itself
+}

@@ -1,0 +1,402 @@
+// Editing the diet by hand: Add, Duplicate, Update, Delete, dragging, and the marker chooser.
+#include "FixtureDatabase.h"
+#include "ScriptedModals.h"
+#include "app/NXMenuBar.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTest>
+
+using nx::test::ScriptedModals;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QStringList Apple{"A", "7", "Apple, raw"};
+const QStringList Milk{"AB", "7", "Milk, whole"};
+const QStringList MilkRow{"100", "gm", "AB", "7", "Milk, whole"};
+const QStringList HoneyRow{"15.5", "ml", "AB", "1234", "Honey"};
+const QStringList BreakfastRow{"-", "-", "$", "-20", "End of Breakfast"};
+const QStringList DayOneRow{"-", "-", "#", "-100", "End of Day 1"};
+
+Rows RowsOf(const nx::ListBox* list, int cells) {
+    Rows rows;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < cells; ++c)
+            row << list->Cell(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+void SetRows(nx::ListBox* list, const Rows& rows) {
+    list->DeleteAllRows();
+    for (const QStringList& row : rows)
+        list->AddRow(row);
+}
+
+} // namespace
+
+class TestDietEditing : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+    // Sources for "Add": the foods, or the meal markers through the marker chooser.
+    enum Source { NoSelection = -1, Food = 0, Marker = 1 };
+
+    void selectSource(Source source) {
+        if (source == Marker) {
+            w->BreakPopUp->SetListIndex(1);
+            w->FoodList->SetListIndex(1); // "End of Breakfast"
+        } else {
+            SetRows(w->FoodList, {Apple, Milk});
+            if (source == Food)
+                w->FoodList->SetListIndex(0);
+        }
+    }
+
+    void setUnit(const QString& unit) { (unit == "gm" ? w->gm : w->ml)->setChecked(true); }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        modals.takeMessages();
+        modals.takeBeeps();
+    }
+
+    void init() {
+        w->DietList->DeleteAllRows();
+        w->FoodList->DeleteAllRows();
+        w->Amount->SetText(QString());
+        w->gm->setChecked(true);
+        w->SetDirtyLaundry(false);
+    }
+
+    void cleanup() {
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+        modals.reset();
+    }
+
+    void markerChooserStartsOnItsBlankEntry() {
+        QCOMPARE(w->BreakPopUp->ListCount(), 3);
+        QCOMPARE(w->BreakPopUp->List(0), QString());
+        QCOMPARE(w->BreakPopUp->List(1), QStringLiteral("$ End of Meal Markers"));
+        QCOMPARE(w->BreakPopUp->List(2), QStringLiteral("# End of Day Markers"));
+        QCOMPARE(w->BreakPopUp->ListIndex(), 0);
+        QVERIFY(!w->SwapPopUp);
+    }
+
+    void markerChooserListsTheMarkersOfTheKind_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<Rows>("expected");
+        QTest::newRow("meal markers")
+            << 1
+            << Rows{{"$", "-10", "End of Early Morning"},    {"$", "-20", "End of Breakfast"},
+                    {"$", "-30", "End of During Morning"},   {"$", "-40", "End of Midday Meal"},
+                    {"$", "-50", "End of During Afternoon"}, {"$", "-60", "End of Evening Meal"},
+                    {"$", "-70", "End of During Evening"}};
+        Rows days;
+        for (int n = 1; n <= 50; ++n)
+            days << QStringList{"#", "-" + QString::number(100 * n),
+                                "End of Day " + QString::number(n)};
+        QVERIFY(days.first() == (QStringList{"#", "-100", "End of Day 1"}));
+        QVERIFY(days.last() == (QStringList{"#", "-5000", "End of Day 50"}));
+        QTest::newRow("day markers") << 2 << days;
+    }
+
+    void markerChooserListsTheMarkersOfTheKind() {
+        QFETCH(int, entry);
+        QFETCH(Rows, expected);
+        // A category is on show; the marker choice must put it back on its blank entry without
+        // running the category's own work (which would refill FoodList).
+        if (w->CategoryPopUp->ListCount() < 2) {
+            const QSignalBlocker block(w->CategoryPopUp);
+            w->CategoryPopUp->addItem(QString());
+            w->CategoryPopUp->addItem(QStringLiteral("FR Fruit"));
+        }
+        {
+            const QSignalBlocker block(w->CategoryPopUp);
+            w->CategoryPopUp->setCurrentIndex(1);
+        }
+        SetRows(w->FoodList, {Apple, Milk});
+        w->FoodList->SetListIndex(1);
+
+        w->BreakPopUp->SetListIndex(entry);
+        QCOMPARE(RowsOf(w->FoodList, 3), expected);
+        QCOMPARE(w->FoodList->ListIndex(), -1);
+        QCOMPARE(w->CategoryPopUp->ListIndex(), 0);
+        QVERIFY(!w->SwapPopUp);
+
+        // The guard never outlives a reset: the same choice again does its work again.
+        w->FoodList->DeleteAllRows();
+        w->BreakPopUp->SetListIndex(entry);
+        QCOMPARE(RowsOf(w->FoodList, 3), expected);
+        QVERIFY(!w->SwapPopUp);
+    }
+
+    void blankMarkerEntryKeepsTheFoodList() {
+        SetRows(w->FoodList, {Apple, Milk});
+        w->BreakPopUp->SetListIndex(0);
+        QCOMPARE(RowsOf(w->FoodList, 3), (Rows{Apple, Milk}));
+        QCOMPARE(w->BreakPopUp->ListIndex(), 0);
+        QVERIFY(!w->SwapPopUp);
+    }
+
+    void resetByTheCategoryChooserDoesNoMarkerWork() {
+        SetRows(w->FoodList, {Apple, Milk});
+        // The category chooser raised the guard and now puts this chooser back on an entry.
+        w->SwapPopUp = true;
+        w->BreakPopUp->SetListIndex(2);
+        QVERIFY(!w->SwapPopUp);
+        QCOMPARE(RowsOf(w->FoodList, 3), (Rows{Apple, Milk}));
+        w->BreakPopUp->SetListIndex(0);
+    }
+
+    void add_data() {
+        QTest::addColumn<int>("source");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("added"); // empty: nothing is added
+        QTest::addColumn<QString>("message");
+
+        const QStringList a = Apple;
+        QTest::newRow("food in grams") << int(Food) << "250"
+                                       << "gm" << QStringList{"250", "gm"} + a << QString();
+        QTest::newRow("food in millilitres") << int(Food) << "250"
+                                             << "ml" << QStringList{"250", "ml"} + a << QString();
+        QTest::newRow("zero is an amount") << int(Food) << "0"
+                                           << "gm" << QStringList{"0", "gm"} + a << QString();
+        QTest::newRow("leading zero kept") << int(Food) << "0150"
+                                           << "gm" << QStringList{"0150", "gm"} + a << QString();
+        QTest::newRow("trailing point kept") << int(Food) << "150."
+                                             << "ml" << QStringList{"150.", "ml"} + a << QString();
+        QTest::newRow("marker without amount") << int(Marker) << ""
+                                               << "gm" << BreakfastRow << QString();
+        QTest::newRow("marker ignores the amount") << int(Marker) << "75"
+                                                   << "gm" << BreakfastRow << QString();
+        QTest::newRow("no food selected")
+            << int(NoSelection) << "250"
+            << "gm" << QStringList() << "You have not selected a food item.";
+        QTest::newRow("no food selected and no amount")
+            << int(NoSelection) << ""
+            << "gm" << QStringList() << "You have not selected a food item.";
+        QTest::newRow("food without amount")
+            << int(Food) << ""
+            << "gm" << QStringList() << "You have not entered an amount.";
+    }
+
+    void add() {
+        QFETCH(int, source);
+        QFETCH(QString, amount);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, added);
+        QFETCH(QString, message);
+
+        const Rows before{MilkRow, BreakfastRow, HoneyRow};
+        SetRows(w->DietList, before);
+        w->DietList->SetListIndex(1); // a row in the middle is selected
+        selectSource(Source(source));
+        w->Amount->SetText(amount);
+        setUnit(unit);
+        w->Search->setFocus();
+
+        w->Add_Action();
+
+        if (added.isEmpty()) {
+            QCOMPARE(modals.takePrompts(), QStringList{message});
+            QCOMPARE(RowsOf(w->DietList, 5), before);
+            QVERIFY(!w->DirtyLaundry());
+            QCOMPARE(w->Amount->text(), amount);
+            // Only the amount message moves the focus.
+            QCOMPARE(QApplication::focusWidget() == w->Amount,
+                     message == "You have not entered an amount.");
+            return;
+        }
+        QCOMPARE(modals.takePrompts(), QStringList());
+        QCOMPARE(RowsOf(w->DietList, 5), before + Rows{added});
+        QCOMPARE(w->DietList->ListIndex(), 3);
+        QVERIFY(!w->DietList->Selected(1));
+        QVERIFY(!w->DietList->Selected(2));
+        QVERIFY(w->DirtyLaundry());
+        QVERIFY(NXMenuBar::Instance().FileSaveDiet()->isEnabled());
+        QVERIFY(NXMenuBar::Instance().FileSaveDietAs()->isEnabled());
+        QCOMPARE(w->Amount->text(), QString());
+        QCOMPARE(QApplication::focusWidget(), w->DietList);
+    }
+
+    void addToAnEmptyDietSelectsTheFirstRow() {
+        selectSource(Food);
+        w->Amount->SetText(QStringLiteral("5"));
+        w->Add_Action();
+        QCOMPARE(RowsOf(w->DietList, 5), (Rows{QStringList{"5", "gm"} + Apple}));
+        QCOMPARE(w->DietList->ListIndex(), 0);
+    }
+
+    void duplicate_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("copy"); // empty: nothing happens
+        QTest::newRow("last row") << 2 << HoneyRow;
+        QTest::newRow("marker row in the middle") << 1 << BreakfastRow;
+        QTest::newRow("nothing selected") << -1 << QStringList();
+    }
+
+    void duplicate() {
+        QFETCH(int, selected);
+        QFETCH(QStringList, copy);
+        const Rows before{MilkRow, BreakfastRow, HoneyRow};
+        SetRows(w->DietList, before);
+        w->DietList->SetListIndex(selected);
+        w->Amount->SetText(QStringLiteral("9"));
+
+        w->Duplicate_Action();
+
+        if (copy.isEmpty()) {
+            QCOMPARE(RowsOf(w->DietList, 5), before);
+            QVERIFY(!w->DirtyLaundry());
+            QCOMPARE(w->Amount->text(), QStringLiteral("9"));
+            return;
+        }
+        QCOMPARE(RowsOf(w->DietList, 5), before + Rows{copy});
+        QCOMPARE(w->DietList->ListIndex(), 3);
+        QVERIFY(!w->DietList->Selected(selected));
+        QVERIFY(w->DirtyLaundry());
+        QCOMPARE(w->Amount->text(), QString());
+    }
+
+    void update_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<Rows>("after");
+        QTest::addColumn<QString>("message");
+
+        const Rows before{MilkRow, BreakfastRow, DayOneRow};
+        QTest::newRow("food row") << 0 << "0080"
+                                  << "ml"
+                                  << Rows{{"0080", "ml", "AB", "7", "Milk, whole"},
+                                          BreakfastRow,
+                                          DayOneRow}
+                                  << QString();
+        // A marker takes an amount and a unit too, and stays a marker by its symbol.
+        QTest::newRow("marker row")
+            << 2 << "2"
+            << "gm" << Rows{MilkRow, BreakfastRow, {"2", "gm", "#", "-100", "End of Day 1"}}
+            << QString();
+        QTest::newRow("no amount") << 0 << ""
+                                   << "gm" << before << "You have not entered an amount.";
+        QTest::newRow("no amount, nothing selected")
+            << -1 << ""
+            << "gm" << before << "You have not entered an amount.";
+        QTest::newRow("nothing selected") << -1 << "3"
+                                          << "gm" << before << QString();
+    }
+
+    void update() {
+        QFETCH(int, selected);
+        QFETCH(QString, amount);
+        QFETCH(QString, unit);
+        QFETCH(Rows, after);
+        QFETCH(QString, message);
+        const Rows before{MilkRow, BreakfastRow, DayOneRow};
+        SetRows(w->DietList, before);
+        w->DietList->SetListIndex(selected); // shows the row, which rewrites Amount and the unit
+        w->Amount->SetText(amount);
+        setUnit(unit);
+
+        w->Update_Action();
+
+        QCOMPARE(RowsOf(w->DietList, 5), after);
+        QCOMPARE(w->DietList->ListIndex(), selected);
+        QCOMPARE(modals.takePrompts(), message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w->DirtyLaundry(), after != before);
+        if (after == before)
+            QCOMPARE(w->Amount->text(), amount);
+        if (!message.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), w->Amount);
+    }
+
+    void deleteRow_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("answer"); // 0: no prompt expected
+        QTest::addColumn<Rows>("after");
+        const Rows before{MilkRow, BreakfastRow, HoneyRow};
+        QTest::newRow("nothing selected") << -1 << 0 << before;
+        QTest::newRow("cancel") << 1 << int(nx::AnswerCancel) << before;
+        QTest::newRow("ok") << 1 << int(nx::AnswerOk) << Rows{MilkRow, HoneyRow};
+    }
+
+    void deleteRow() {
+        QFETCH(int, selected);
+        QFETCH(int, answer);
+        QFETCH(Rows, after);
+        const Rows before{MilkRow, BreakfastRow, HoneyRow};
+        SetRows(w->DietList, before);
+        w->DietList->SetListIndex(selected);
+        w->Amount->SetText(QStringLiteral("12"));
+        if (answer)
+            modals.answer(answer);
+
+        w->Delete_Action();
+
+        const QList<ScriptedModals::Message> shown = modals.takeMessages();
+        QCOMPARE(shown.size(), answer ? 1 : 0);
+        if (answer) {
+            QCOMPARE(shown[0].prompt,
+                     QStringLiteral("Are you sure you want to delete the selected item?"));
+            QCOMPARE(shown[0].buttons, int(nx::MsgOkCancel));
+            QCOMPARE(shown[0].title, QString());
+        }
+        QCOMPARE(RowsOf(w->DietList, 5), after);
+        const bool deleted = after != before;
+        QCOMPARE(w->DirtyLaundry(), deleted);
+        QCOMPARE(w->Amount->text(), deleted ? QString() : QStringLiteral("12"));
+        QCOMPARE(w->DietList->ListIndex(), deleted ? -1 : selected);
+    }
+
+    void dragKeepsEveryCell_data() {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to"); // the row the dragged row is dropped before
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("first to the end") << 0 << 4 << QList<int>{1, 2, 3, 0};
+        QTest::newRow("last to the top") << 3 << 0 << QList<int>{3, 0, 1, 2};
+        QTest::newRow("one down") << 1 << 3 << QList<int>{0, 2, 1, 3};
+        QTest::newRow("marker up") << 2 << 1 << QList<int>{0, 2, 1, 3};
+    }
+
+    void dragKeepsEveryCell() {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QList<int>, order);
+        const Rows before{MilkRow, HoneyRow, BreakfastRow, DayOneRow};
+        SetRows(w->DietList, before);
+        w->Amount->SetText(QStringLiteral("7"));
+        w->EditMode();
+
+        w->DietList->DropRow(from, to);
+
+        Rows expected;
+        for (int i : order)
+            expected << before[i];
+        QCOMPARE(RowsOf(w->DietList, 5), expected);
+        QVERIFY(w->DirtyLaundry());
+        QCOMPARE(w->Amount->text(), QStringLiteral("7"));
+        QVERIFY(!w->Add->isEnabled());
+        QVERIFY(w->Update->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestDietEditing)
+#include "tst_dietediting.moc"
