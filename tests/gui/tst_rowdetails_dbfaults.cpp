@@ -1,0 +1,147 @@
+// Selecting a diet row when the food database is missing, broken or larger than the panel.
+// Its own process: the window is laid out from the fixture, then the database is changed.
+#include "FixtureDatabase.h"
+#include "ScriptedModals.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+using nx::test::ScriptedModals;
+
+namespace {
+const QStringList Apple{"100", "gm", "A", "7", "Apple, raw"};
+const QStringList Breakfast{"-", "-", "$", "-20", "End of Breakfast"};
+const QString CouldNotOpen = QStringLiteral("The database couldn't be opened.");
+} // namespace
+
+class TestRowDetailsDatabaseFaults : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+    QStringList column(int c) const {
+        QStringList cells;
+        for (int r = 0; r < w->DetailsList->ListCount(); ++r)
+            cells << w->DetailsList->Cell(r, c);
+        return cells;
+    }
+    QStringList labels() const {
+        return {w->CodeLetterDisplay->Caption(), w->CodeNumberDisplay->Caption(),
+                w->FoodNameDisplay->Caption(), w->DensityDisplay->Caption()};
+    }
+    // The fixture plus some SQL, in one transaction: statement by statement takes seconds.
+    bool rebuild(const QString& extraSql = QString()) {
+        return home.buildDatabase(QStringLiteral("BEGIN;") + nx::test::FixtureSql() + extraSql +
+                                  QStringLiteral("COMMIT;"));
+    }
+    // A diet of a food, a meal marker and a food, with the milk shown in the panel.
+    void showMilkFirst() {
+        QVERIFY(rebuild());
+        w->DietList->DeleteAllRows();
+        w->DietList->AddRow(Apple);
+        w->DietList->AddRow(Breakfast);
+        w->DietList->AddRow(QStringList{"200", "gm", "AB", "7", "Milk, whole"});
+        w->DietList->SetListIndex(2);
+        QCOMPARE(w->FoodNameDisplay->Caption(), QStringLiteral("Milk, whole"));
+        w->AddMode();
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        QCOMPARE(w->DetailsList->ListCount(), 7);
+    }
+
+    void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
+
+    void missingDatabaseBeepsAndKeepsThePanel_data() {
+        QTest::addColumn<bool>("folderToo");
+        QTest::newRow("file missing") << false;
+        QTest::newRow("folder missing") << true;
+    }
+    void missingDatabaseBeepsAndKeepsThePanel() {
+        QFETCH(bool, folderToo);
+        showMilkFirst();
+        const QStringList shown = column(1), shownLabels = labels();
+        QVERIFY(home.removeDatabase());
+        if (folderToo)
+            QVERIFY(QDir(home.dataHome() + QStringLiteral("/Nutrofex2")).removeRecursively());
+
+        // Each selection tries again and fails again.
+        for (int row : {1, 0}) {
+            w->DietList->SetListIndex(row);
+            QCOMPARE(modals.takeBeeps(), 1);
+            QCOMPARE(modals.takePrompts(), QStringList{CouldNotOpen});
+            // The editor shows the new row all the same.
+            QCOMPARE(w->Amount->Text(), row == 0 ? QStringLiteral("100") : QStringLiteral("0"));
+            QCOMPARE(w->gm->isChecked(), row == 0);
+            QVERIFY(!w->Add->isEnabled());
+            QVERIFY(w->Update->isEnabled() && w->Duplicate->isEnabled() && w->Delete->isEnabled());
+            QCOMPARE(column(1), shown);
+            QCOMPARE(labels(), shownLabels);
+        }
+        QVERIFY(!QFile::exists(home.databasePath()));
+    }
+
+    void failingStatementIsReportedNotShown_data() {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("total without Nutrients") << "Nutrients" << 1 << true;
+        QTest::newRow("total without CSM") << "CSM" << 1 << true;
+        QTest::newRow("total without NutrNames") << "NutrNames" << 1 << true;
+        QTest::newRow("total does not need FoodNames") << "FoodNames" << 1 << false;
+        QTest::newRow("item without Nutrients") << "Nutrients" << 0 << true;
+        QTest::newRow("item without CSM") << "CSM" << 0 << true;
+        QTest::newRow("item without NutrNames") << "NutrNames" << 0 << true;
+        QTest::newRow("item without FoodNames") << "FoodNames" << 0 << true;
+    }
+    void failingStatementIsReportedNotShown() {
+        QFETCH(QString, table);
+        QFETCH(int, row);
+        QFETCH(bool, reported);
+        showMilkFirst();
+        const QStringList shown = column(1), shownLabels = labels();
+        QVERIFY(rebuild(QStringLiteral("DROP TABLE %1;").arg(table)));
+
+        w->DietList->SetListIndex(row);
+        QVERIFY(!w->Add->isEnabled());
+        if (reported) {
+            QCOMPARE(modals.takeBeeps(), 1);
+            QCOMPARE(modals.takePrompts(), QStringList{CouldNotOpen});
+            QCOMPARE(column(1), shown);
+            QCOMPARE(labels(), shownLabels);
+        } else {
+            QCOMPARE(modals.takeBeeps(), 0);
+            QCOMPARE(column(1).mid(0, 3), (QStringList{" ", "218", "0.3"}));
+        }
+    }
+
+    void moreNutrientsThanRowsWritesOnlyTheRows() {
+        // The database gained a nutrient after the window was laid out.
+        QVERIFY(rebuild(QStringLiteral("INSERT INTO NutrNames VALUES ('Zinc', 'mg', 'ZN', '1', 7);"
+                                       "INSERT INTO Nutrients VALUES ('A7', 'ZN', '5');")));
+        w->DietList->DeleteAllRows();
+        w->DietList->AddRow(Apple);
+        w->DietList->AddRow(Breakfast);
+        for (int row : {0, 1}) {
+            w->DietList->SetListIndex(row);
+            QCOMPARE(w->DetailsList->ListCount(), 7);
+            QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
+            QCOMPARE(w->DetailsList->Cell(6, 1), QStringLiteral("0.100"));
+            QCOMPARE(w->DetailsList->Cell(7, 1), QString());
+        }
+        QCOMPARE(modals.takeBeeps(), 0);
+    }
+};
+
+QTEST_MAIN(TestRowDetailsDatabaseFaults)
+#include "tst_rowdetails_dbfaults.moc"
