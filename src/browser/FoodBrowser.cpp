@@ -1,0 +1,105 @@
+// Filling the food list: by category, by words, and the category chooser that drives it.
+#include "mainwindow/Nutrofex.h"
+
+#include "diet/MarkerRows.h"
+#include "fooddb/DatabaseReport.h"
+#include "fooddb/FoodDatabase.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+
+namespace {
+
+// Replaces the list's rows by the foods of a FoodNames result, in the result's order, and
+// shows the first row at the top.
+void FoodFill(nx::ListBox& list, const nx::RecordSet& foods) {
+    const int letter = foods.ColumnIndex(QStringLiteral("CodeLetter"));
+    const int number = foods.ColumnIndex(QStringLiteral("CodeNumber"));
+    const int name = foods.ColumnIndex(QStringLiteral("FoodName"));
+    QVector<nx::ListModel::Row> rows;
+    rows.reserve(foods.RecordCount());
+    for (int r = 0; r < foods.RecordCount(); ++r)
+        rows.append({foods.Value(r, letter), foods.Value(r, number), foods.Value(r, name)});
+    list.SetRows(std::move(rows));
+    list.scrollToTop();
+}
+
+// Replaces the list's rows by the markers of a kind; no database, scroll position kept.
+void MarkerFill(nx::ListBox& list, const QString& kind) {
+    QVector<nx::ListModel::Row> rows;
+    for (const QStringList& marker : nx::MarkerRowsOfKind(kind))
+        rows.append(nx::ListModel::Row(marker.begin(), marker.end()));
+    list.SetRows(std::move(rows));
+}
+
+} // namespace
+
+void Nutrofex::FoodList_Open() {
+    FoodList->SetColumnAlignment(1, nx::ColumnAlign::Right);
+}
+
+void Nutrofex::CategoryPopUp_Open() {
+    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
+    if (!db)
+        return;
+    const std::optional<nx::RecordSet> categories = nx::SelectCategories(*db);
+    if (!categories) {
+        // Treated as a database that could not be opened: the chooser stays without entries.
+        db->Close();
+        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        return;
+    }
+    CategoryPopUp->AddRow(QString());
+    const int code = categories->ColumnIndex(QStringLiteral("Category"));
+    const int name = categories->ColumnIndex(QStringLiteral("CategoryName"));
+    for (int r = 0; r < categories->RecordCount(); ++r)
+        CategoryPopUp->AddRow(categories->Value(r, code) + QLatin1Char(' ') +
+                              categories->Value(r, name));
+    // The blank entry's Change runs now, beside this still open (read-only) connection.
+    CategoryPopUp->SetListIndex(0);
+    db->Close();
+}
+
+void Nutrofex::CategoryPopUp_Change() {
+    // This change is the marker chooser's reset of us: clear the guard, do no work.
+    if (SwapPopUp) {
+        SwapPopUp = false;
+        return;
+    }
+    SwapPopUp = true;
+    BreakPopUp->SetListIndex(0);
+    // The marker chooser's handler clears the guard; make sure it never outlives the reset,
+    // also when that chooser has no entries yet.
+    SwapPopUp = false;
+
+    // The category code is the entry's first word, as a marker chooser entry's kind is.
+    const QString code = nx::MarkerKindOfEntry(CategoryPopUp->Text());
+    if (nx::IsMarkerSymbol(code)) {
+        MarkerFill(*FoodList, code);
+        return;
+    }
+    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
+    if (!db)
+        return;
+    const std::optional<nx::RecordSet> foods = nx::SelectFoodsOfCategory(*db, code);
+    db->Close();
+    if (!foods) {
+        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        return;
+    }
+    FoodFill(*FoodList, *foods);
+}
+
+void Nutrofex::Search_Action() {
+    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
+    if (!db)
+        return;
+    const std::optional<nx::RecordSet> foods =
+        nx::SelectFoodsByWords(*db, nx::SearchWords(SearchBox->Text()));
+    db->Close();
+    if (!foods) {
+        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        return;
+    }
+    FoodFill(*FoodList, *foods);
+}
