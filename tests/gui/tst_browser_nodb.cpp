@@ -1,0 +1,168 @@
+// The food browser started without a food database, which then appears, whole or damaged.
+#include "FixtureDatabase.h"
+#include "ScriptedModals.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+using nx::ColumnAlign;
+using nx::test::FixtureHome;
+using nx::test::ScriptedModals;
+
+namespace {
+
+const QString notOpened = QStringLiteral("The database couldn't be opened.");
+
+void choose(nx::PopupMenu* popup, int index) {
+    popup->setCurrentIndex(index);
+    emit popup->activated(index);
+}
+
+int rowNamed(const nx::ListBox* list, const QString& name) {
+    for (int r = 0; r < list->ListCount(); ++r)
+        if (list->Cell(r, 2) == name)
+            return r;
+    return -1;
+}
+
+} // namespace
+
+class TestBrowserNoDatabase : public QObject {
+    Q_OBJECT
+    FixtureHome home{false};
+    ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+    void search(const QString& text) {
+        w->SearchBox->SetText(text);
+        QTest::mouseClick(w->Search, Qt::LeftButton);
+    }
+    void expectFailureWithBeep() {
+        QCOMPARE(modals.takePrompts(), QStringList{notOpened});
+        QCOMPARE(modals.takeBeeps(), 1);
+    }
+    // Sets the panel to known texts, the buttons to the editing state and the focus away.
+    void markPanel() {
+        for (nx::Label* l : {w->CodeLetterDisplay, w->CodeNumberDisplay, w->FoodNameDisplay,
+                             w->DensityDisplay, w->CSMDisplay})
+            l->SetCaption(QStringLiteral("kept"));
+        w->EditMode();
+        w->SearchBox->setFocus();
+    }
+    void expectPanelUnchanged() {
+        for (nx::Label* l : {w->CodeLetterDisplay, w->CodeNumberDisplay, w->FoodNameDisplay,
+                             w->DensityDisplay, w->CSMDisplay})
+            QCOMPARE(l->Caption(), QStringLiteral("kept"));
+        QVERIFY(!w->Add->isEnabled());
+        QVERIFY(w->Update->isEnabled());
+        QCOMPARE(w->focusWidget(), w->SearchBox);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        QVERIFY(w);
+    }
+
+    void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
+
+    void windowOpensWithoutDatabase() {
+        // Two messages laying out the lists, without a beep; one filling the category chooser.
+        QCOMPARE(modals.takePrompts(), (QStringList{notOpened, notOpened, notOpened}));
+        QCOMPARE(modals.takeBeeps(), 1);
+        QVERIFY(!QFileInfo::exists(home.databasePath()));
+        QVERIFY(!QFileInfo::exists(QFileInfo(home.databasePath()).absolutePath()));
+
+        QCOMPARE(w->Analysis->Heading(5), QStringLiteral("Weight [g]"));
+        QCOMPARE(w->Analysis->Heading(6), QString());
+        QCOMPARE(w->Analysis->ColumnAlignment(199), ColumnAlign::Right);
+        QCOMPARE(w->Analysis->ColumnAlignment(2), ColumnAlign::Left);
+        QCOMPARE(w->DetailsList->ListCount(), 0);
+        QCOMPARE(w->DetailsList->ColumnAlignment(1), ColumnAlign::Decimal);
+        QCOMPARE(w->DietList->ColumnAlignment(0), ColumnAlign::Right);
+        QVERIFY(!w->Summary->isVisibleTo(w));
+
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+        QCOMPARE(w->BreakPopUp->ListIndex(), 0);
+        QVERIFY(!w->SwapPopUp);
+    }
+
+    void searchAndSelectionReportTheMissingDatabase() {
+        choose(w->BreakPopUp, 2); // markers need no database
+        QCOMPARE(w->FoodList->ListCount(), 50);
+        QVERIFY(!w->SwapPopUp);
+
+        search(QStringLiteral("apple"));
+        expectFailureWithBeep();
+        QCOMPARE(w->FoodList->ListCount(), 50);
+
+        markPanel();
+        w->FoodList->selectRow(0);
+        expectFailureWithBeep();
+        expectPanelUnchanged();
+        QVERIFY(!QFileInfo::exists(QFileInfo(home.databasePath()).absolutePath()));
+    }
+
+    void databaseAppearingLaterWritesNoMissingRow() {
+        QVERIFY(home.buildFixtureDatabase());
+        search(QString());
+        QCOMPARE(w->FoodList->ListCount(), 9);
+        w->FoodList->selectRow(rowNamed(w->FoodList, QStringLiteral("Honey")));
+        QCOMPARE(w->FoodNameDisplay->Caption(), QStringLiteral("Honey"));
+        QCOMPARE(w->CodeNumberDisplay->Caption(), QStringLiteral("1234"));
+        QCOMPARE(w->DensityDisplay->Caption(), QStringLiteral("1.5"));
+        // The list was laid out without the database: it stays without rows.
+        QCOMPARE(w->DetailsList->ListCount(), 0);
+        QVERIFY(w->Add->isEnabled());
+        QCOMPARE(w->focusWidget(), w->Amount);
+    }
+
+    void failedStatementLeavesTheViews() {
+        const QString sql = nx::test::FixtureSql();
+        const qsizetype nutrients = sql.indexOf(QStringLiteral("CREATE TABLE Nutrients"));
+        QVERIFY(nutrients > 0);
+        QVERIFY(home.buildDatabase(sql.left(nutrients)));
+
+        markPanel();
+        w->FoodList->selectRow(rowNamed(w->FoodList, QStringLiteral("Milk, whole")));
+        expectFailureWithBeep();
+        expectPanelUnchanged();
+
+        // Without FoodNames a search keeps the list it had.
+        QVERIFY(home.buildDatabase(
+            QStringLiteral("CREATE TABLE Categories (Category, CategoryName, CatColumn);")));
+        search(QStringLiteral("honey"));
+        expectFailureWithBeep();
+        QCOMPARE(w->FoodList->ListCount(), 9);
+    }
+
+    void damagedFileIsReported() {
+        QVERIFY(home.removeDatabase());
+        QFile file(home.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        search(QString());
+        expectFailureWithBeep();
+        QCOMPARE(w->FoodList->ListCount(), 9);
+    }
+
+    void categoryChooserWithoutCategoriesTable() {
+        QVERIFY(home.buildDatabase(QStringLiteral("CREATE TABLE FoodNames (FoodCode);")));
+        w->CategoryPopUp_Open();
+        expectFailureWithBeep();
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+        QCOMPARE(w->FoodList->ListCount(), 9);
+    }
+};
+
+QTEST_MAIN(TestBrowserNoDatabase)
+#include "tst_browser_nodb.moc"
