@@ -86,8 +86,9 @@ class TestDietEditing : public QObject {
     }
 
     void cleanup() {
-        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
-        modals.reset();
+        const QString leftovers = modals.leftovers();
+        modals.reset(); // a failed test must not fail the next ones
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
     }
 
     void markerChooserStartsOnItsBlankEntry() {
