@@ -1,5 +1,7 @@
 #include "diet/DietDocument.h"
 
+#include <QStringDecoder>
+
 namespace nx {
 
 namespace {
@@ -32,7 +34,10 @@ QByteArray RowLine(const DietRowCells& row, DocumentForm form) {
 }
 
 DietRowCells RowFromLine(QByteArrayView line) {
-    const QStringList fields = QString::fromUtf8(line).split(QLatin1Char(Tab));
+    // QString::fromUtf8 would drop a U+FEFF that starts a line; only the document's first
+    // bytes can be a byte-order mark, and ReadDietDocument skips those itself.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QStringList fields = QString(decoder.decode(line)).split(QLatin1Char(Tab));
     DietRowCells row(FieldCount);
     for (int field = 0; field < FieldCount; ++field)
         row[CellOfField[field]] = fields.value(field);
