@@ -31,9 +31,12 @@ bool RebuildNutrientData(Nutrofex& window) {
     if (!db)
         return false;
     nx::FoodLookup lookup(*db);
+    const QVector<nx::ListModel::Row>& diet = window.DietList->model().rows();
+    // All the diet's foods in one go: one pass over a table without an index.
+    lookup.prefetch(nx::DietFoodCodes(diet));
     const QStringList tags = NutrientTags(lookup);
     QVector<nx::ListModel::Row> rows =
-        nx::NutrientDataRows(window.DietList->model().rows(), tags, window.Analysis->ColumnCount(),
+        nx::NutrientDataRows(diet, tags, window.Analysis->ColumnCount(),
                              [&lookup](const QString& foodCode) -> const nx::FoodFacts& {
                                  return lookup.find(foodCode);
                              });

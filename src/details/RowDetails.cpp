@@ -97,6 +97,11 @@ std::optional<QStringList> MarkerTotals(FoodLookup& lookup, const QVector<ListMo
     const std::optional<RecordSet>& sequence = lookup.nutrientSequence();
     if (!sequence)
         return std::nullopt;
+    // The foods of the meal or day in one go: one pass over a table without an index.
+    QStringList codes;
+    for (int k : rows)
+        codes << DietItemOf(diet[k]).foodCode;
+    lookup.prefetch(codes);
     NutrientColumn totals(*sequence);
     for (int k : rows) {
         const DietItem item = DietItemOf(diet[k]);

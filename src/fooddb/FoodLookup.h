@@ -4,6 +4,8 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 #include <memory>
 #include <optional>
@@ -38,6 +40,13 @@ class FoodLookup {
     // lookup object lives.
     const FoodFacts& find(const QString& foodCode);
 
+    // Looks many foods up at once, before a walk over a diet: one statement per table for all
+    // of them, so a table without an index on FoodCode is read once rather than once per food.
+    // Later find() calls give exactly what they would have given without it. When a statement
+    // fails, or a row's key is not exactly one of the codes asked for, nothing is kept and
+    // find() looks the foods up one by one as usual.
+    void prefetch(const QStringList& foodCodes);
+
     // The nutrient sequence, read once per lookup object; none when its statement failed.
     const std::optional<RecordSet>& nutrientSequence();
 
@@ -46,5 +55,9 @@ class FoodLookup {
     std::unordered_map<QString, std::unique_ptr<FoodFacts>> foods_;
     std::optional<std::optional<RecordSet>> sequence_;
 };
+
+// The keys of the food rows among diet rows (cells 2 and 3; a row whose cell 2 is "$" or "#" is
+// a marker), in the form every view but Nutrient Data's own code cells uses: for prefetch().
+QStringList DietFoodCodes(const QVector<QVector<QString>>& dietRows);
 
 } // namespace nx
