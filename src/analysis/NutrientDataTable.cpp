@@ -4,6 +4,7 @@
 #include "platform/TextNumber.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace nx {
@@ -19,10 +20,10 @@ class Totals {
     void add(int index, double value) { sums_[index] += value; }
 
     // Writes the totals into a marker row and starts them again from zero.
-    void writeOutAndClear(ListModel::Row& row, const QString& pattern) {
+    void writeOutAndClear(ListModel::Row& row, const QString& pattern, const QString& zero) {
         row[WeightColumn] = Str(sums_[0]);
         for (int index = 1; index < int(sums_.size()); ++index)
-            row[WeightColumn + index] = Format(sums_[index], pattern);
+            row[WeightColumn + index] = sums_[index] == 0.0 ? zero : Format(sums_[index], pattern);
         std::fill(sums_.begin(), sums_.end(), 0.0);
     }
 
@@ -34,12 +35,31 @@ QString CellOf(const ListModel::Row& row, int column) {
     return row.value(column);
 }
 
+// A food's value per 100 g for each nutrient column, read from its texts once per build; a
+// contribution is this value times the portion factor.
+struct NutrientValue {
+    double per100g = 0.0;
+    bool present = false;
+};
+using FoodValues = std::vector<NutrientValue>;
+
+FoodValues ValuesInColumnOrder(const FoodFacts& food, const QStringList& tags, int count) {
+    FoodValues values(count);
+    for (int j = 0; j < count; ++j)
+        if (const QString* text = food.value(tags[j]))
+            values[j] = {Val(*text), true};
+    return values;
+}
+
 } // namespace
 
 QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows,
                                          const QStringList& nutrientTags, int columnCount,
                                          const FindFood& findFood) {
     const QString pattern = QString::fromLatin1(NutrientDataPattern);
+    const QString zero = Format(0.0, pattern);
+    const QString noValue = QStringLiteral("-");
+    std::unordered_map<const FoodFacts*, FoodValues> valuesOfFood;
     const int nutrientColumns = std::clamp(
         int(nutrientTags.size()), 0, std::max(0, columnCount - NutrientDataFirstNutrientColumn));
     Totals mealTotals(columnCount);
@@ -64,9 +84,9 @@ QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows
         row[4] = CellOf(dietRow, 4);
 
         if (mealMarker) {
-            mealTotals.writeOutAndClear(row, pattern);
+            mealTotals.writeOutAndClear(row, pattern, zero);
         } else if (dayMarker) {
-            dayTotals.writeOutAndClear(row, pattern);
+            dayTotals.writeOutAndClear(row, pattern, zero);
         } else {
             // The key every other view uses: the table's own form names no food for two code
             // letters or a one-digit numeric code letter.
@@ -78,14 +98,20 @@ QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows
             row[WeightColumn] = Str(weight);
             mealTotals.add(0, weight);
             dayTotals.add(0, weight);
+            auto known = valuesOfFood.find(&food);
+            if (known == valuesOfFood.end())
+                known =
+                    valuesOfFood
+                        .emplace(&food, ValuesInColumnOrder(food, nutrientTags, nutrientColumns))
+                        .first;
+            const FoodValues& values = known->second;
             for (int j = 0; j < nutrientColumns; ++j) {
                 const int column = NutrientDataFirstNutrientColumn + j;
-                const QString* value = food.value(nutrientTags[j]);
-                if (!value) {
-                    row[column] = QStringLiteral("-");
+                if (!values[j].present) {
+                    row[column] = noValue;
                     continue;
                 }
-                const double contribution = NutrientContribution(*value, factor);
+                const double contribution = values[j].per100g * factor;
                 row[column] = Format(contribution, pattern);
                 mealTotals.add(column - WeightColumn, contribution);
                 dayTotals.add(column - WeightColumn, contribution);

@@ -16,7 +16,7 @@ namespace nx {
 inline constexpr int NutrientDataFirstNutrientColumn = 6;
 inline constexpr char NutrientDataPattern[] = "######.###";
 
-// The facts of one food by its key, looked up once per build (FoodLookup::find).
+// The facts of one food by its key (FoodLookup::find); a reference stays valid for the build.
 using FindFood = std::function<const FoodFacts&(const QString& foodCode)>;
 
 // One table row per diet row, in diet order. A food row shows its weight and the amount of
