@@ -1,6 +1,11 @@
 #include "platform/TextNumber.h"
 
+#include <QByteArray>
+
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 namespace nx {
 namespace {
@@ -49,30 +54,93 @@ qsizetype skipBlanks(QStringView text, qsizetype i) {
     return i;
 }
 
-// |value| to 15 significant digits as an integer part and a fraction part, without exponent.
-// Fifteen digits are what a double holds exactly; the digits after them are binary noise.
-void significantDigits(double value, QString& integerPart, QString& fractionPart) {
-    const QString e = QString::number(std::fabs(value), 'e', 14); // "d.dddddddddddddde+XX"
-    const qsizetype ePos = e.indexOf(u'e');
-    const QString digits = e.left(1) + e.mid(2, ePos - 2);
-    const int exponent = e.mid(ePos + 1).toInt();
-    if (exponent >= 0) {
-        integerPart = digits.left(exponent + 1);
-        if (integerPart.size() < exponent + 1)
-            integerPart += QString(exponent + 1 - integerPart.size(), u'0');
-        fractionPart = digits.mid(exponent + 1);
-    } else {
-        integerPart = QStringLiteral("0");
-        fractionPart = QString(-exponent - 1, u'0') + digits;
+// |value| to 15 significant digits, without exponent, as integer digits followed by fraction
+// digits. Fifteen digits are what a double holds exactly; the digits after them are binary
+// noise. The digits come from Qt's conversion, which rounds a half at the fifteenth digit up;
+// the rest works on a stack buffer, since every cell of a table passes through here.
+class Digits {
+  public:
+    explicit Digits(double value) {
+        const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14); // d.ddd...e+XX
+        const qsizetype ePos = e.indexOf('e');
+        char digits[32];
+        int count = 0;
+        for (qsizetype i = 0; i < ePos && count < int(sizeof digits); ++i)
+            if (e[i] != '.')
+                digits[count++] = e[i];
+        const int exponent = std::atoi(e.constData() + ePos + 1);
+        if (exponent >= 0) {
+            for (int i = 0; i <= exponent; ++i)
+                text_.push_back(i < count ? digits[i] : '0');
+            integerDigits_ = exponent + 1;
+            for (int i = exponent + 1; i < count; ++i)
+                text_.push_back(digits[i]);
+        } else {
+            text_.push_back('0');
+            integerDigits_ = 1;
+            for (int i = 0; i < -exponent - 1; ++i)
+                text_.push_back('0');
+            for (int i = 0; i < count; ++i)
+                text_.push_back(digits[i]);
+        }
     }
-}
 
-bool allZero(const QString& digits) {
-    for (QChar c : digits)
-        if (c != u'0' && c != u'.')
-            return false;
-    return true;
-}
+    int integerDigits() const { return integerDigits_; }
+    int fractionDigits() const { return int(text_.size()) - integerDigits_; }
+
+    // Keeps `decimals` fraction digits, rounding the first one dropped half up.
+    void roundTo(int decimals) {
+        if (fractionDigits() <= decimals) {
+            text_.append(decimals - fractionDigits(), '0');
+            return;
+        }
+        const bool roundUp = text_[integerDigits_ + decimals] >= '5';
+        text_.resize(integerDigits_ + decimals);
+        if (!roundUp)
+            return;
+        int i = int(text_.size()) - 1;
+        while (i >= 0 && text_[i] == '9')
+            text_[i--] = '0';
+        if (i >= 0) {
+            ++text_[i];
+        } else {
+            text_.insert(text_.begin(), '1');
+            ++integerDigits_;
+        }
+    }
+
+    void dropTrailingFractionZeros() {
+        while (fractionDigits() > 0 && text_.back() == '0')
+            text_.pop_back();
+    }
+
+    void padIntegerTo(int minimum) {
+        if (integerDigits_ < minimum) {
+            text_.insert(text_.begin(), minimum - integerDigits_, '0');
+            integerDigits_ = minimum;
+        }
+    }
+
+    // The number as text: integer digits, and a point and the fraction digits when there are
+    // any; a minus sign for a negative value unless every digit is zero.
+    QString text(bool negative) const {
+        std::string out;
+        out.reserve(text_.size() + 2);
+        const bool zero = text_.find_first_not_of('0') == std::string::npos;
+        if (negative && !zero)
+            out.push_back('-');
+        out.append(text_, 0, integerDigits_);
+        if (fractionDigits() > 0) {
+            out.push_back('.');
+            out.append(text_, integerDigits_, std::string::npos);
+        }
+        return QString::fromLatin1(out.data(), qsizetype(out.size()));
+    }
+
+  private:
+    std::string text_;
+    int integerDigits_ = 0;
+};
 
 } // namespace
 
@@ -81,24 +149,33 @@ double Val(const QString& text) {
     const qsizetype length = numberLength(text, start);
     if (length == 0)
         return 0.0;
+    // The number is plain ASCII (sign, digits, point, exponent), which std::from_chars reads
+    // with the same correct rounding as Qt and far faster; it takes no leading '+'.
+    char ascii[64];
+    if (length < qsizetype(sizeof ascii)) {
+        qsizetype n = 0;
+        for (qsizetype i = start; i < start + length; ++i)
+            ascii[n++] = char(text[i].unicode());
+        const char* first = ascii[0] == '+' ? ascii + 1 : ascii;
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(first, ascii + n, value);
+        if (error != std::errc() || end != ascii + n || !std::isfinite(value))
+            return 0.0;
+        return value + 0.0; // turns -0 into 0
+    }
     bool ok = false;
     const double value = QStringView(text).mid(start, length).toDouble(&ok);
     if (!ok || !std::isfinite(value))
         return 0.0;
-    return value + 0.0; // turns -0 into 0
+    return value + 0.0;
 }
 
 QString Str(double value) {
     if (!std::isfinite(value))
         return QStringLiteral("0");
-    QString integerPart, fractionPart;
-    significantDigits(value, integerPart, fractionPart);
-    while (fractionPart.endsWith(u'0'))
-        fractionPart.chop(1);
-    QString text = fractionPart.isEmpty() ? integerPart : integerPart + u'.' + fractionPart;
-    if (value < 0 && !allZero(text))
-        text.prepend(u'-');
-    return text;
+    Digits digits(value);
+    digits.dropTrailingFractionZeros();
+    return digits.text(value < 0);
 }
 
 QString Format(double value, const QString& pattern) {
@@ -112,33 +189,10 @@ QString Format(double value, const QString& pattern) {
     const qsizetype minIntegerDigits = qMax<qsizetype>(1, integerPattern.count(u'0'));
     const qsizetype decimals = fractionPattern.count(u'#') + fractionPattern.count(u'0');
 
-    QString integerPart, fractionPart;
-    significantDigits(value, integerPart, fractionPart);
-    if (fractionPart.size() > decimals) {
-        const bool roundUp = fractionPart[decimals] >= u'5';
-        fractionPart.truncate(decimals);
-        if (roundUp) {
-            QString all = integerPart + fractionPart;
-            qsizetype i = all.size() - 1;
-            while (i >= 0 && all[i] == u'9')
-                all[i--] = u'0';
-            if (i >= 0)
-                all[i] = QChar(all[i].unicode() + 1);
-            else
-                all.prepend(u'1');
-            integerPart = all.left(all.size() - decimals);
-            fractionPart = all.right(decimals);
-        }
-    } else {
-        fractionPart += QString(decimals - fractionPart.size(), u'0');
-    }
-    if (integerPart.size() < minIntegerDigits)
-        integerPart.prepend(QString(minIntegerDigits - integerPart.size(), u'0'));
-
-    QString text = decimals > 0 ? integerPart + u'.' + fractionPart : integerPart;
-    if (value < 0 && !allZero(text))
-        text.prepend(u'-');
-    return text;
+    Digits digits(value);
+    digits.roundTo(int(decimals));
+    digits.padIntegerTo(int(minIntegerDigits));
+    return digits.text(value < 0);
 }
 
 bool IsNumeric(const QString& text) {
