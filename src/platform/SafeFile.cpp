@@ -7,8 +7,10 @@ namespace nx {
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {
     QSaveFile file(path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    // commit() does not notice a buffered write that only partly reached the disk (a full
+    // disk), so the buffer is flushed and checked first.
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
+                         file.flush() && file.commit();
     // An uncommitted QSaveFile throws its temporary file away when it goes out of scope.
     if (!written && error)
         *error = file.errorString();

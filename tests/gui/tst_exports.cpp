@@ -256,9 +256,7 @@ class TestExports : public QObject {
 
         modals.takeDialogs();
         const QStringList prompts = modals.takePrompts();
-        // WriteFileAtomically commits a file whose buffered bytes were written only in part
-        // (full disk): it must check QSaveFile::flush() before commit(). Remove this line then.
-        QEXPECT_FAIL("", "a short write at commit is taken for success", Abort);
+        // A short write (full disk) must not be committed over the earlier file.
         QCOMPARE(prompts.size(), 1);
         QVERIFY(prompts[0].startsWith("The analysis couldn't be exported to"));
         QCOMPARE(fileBytes(path), QByteArray("earlier"));
