@@ -122,6 +122,7 @@ void Nutrofex::OpenDiet() {
     DietFileName = nx::DietFileNameOf(path);
     DietPath->SetCaption(nx::DietNativePath(path));
     SetDirtyLaundry(false);
+    RefreshShownAnalysis();
 }
 
 void Nutrofex::NewDiet() {
@@ -133,4 +134,5 @@ void Nutrofex::NewDiet() {
     DietPath->SetCaption(QString());
     SetDirtyLaundry(false);
     DietFileName.clear();
+    RefreshShownAnalysis();
 }

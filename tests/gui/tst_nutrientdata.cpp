@@ -5,7 +5,9 @@
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
 
+#include <QFile>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTabWidget>
 #include <QTest>
 
@@ -196,6 +198,29 @@ class TestNutrientData : public QObject {
         setDiet({});
         w->RefreshShownAnalysis();
         QCOMPARE(w->Analysis->ListCount(), 2);
+    }
+
+    void newAndOpenWhileShownRebuildTheTable() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("two.nx2"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Kestrelbay\nNutrofex 2\nA\t7\t100\tgm\tApple, raw\n"
+                   "$\t-20\t-\t-\tEnd of Breakfast\n");
+        file.close();
+        setDiet({{"300", "gm", "A", "7", "Apple, raw"}});
+        w->SetDirtyLaundry(false);
+        showPage(1);
+        QCOMPARE(w->Analysis->ListCount(), 1);
+
+        modals.answerFile(path);
+        w->OpenDiet();
+        QCOMPARE(w->Analysis->ListCount(), 2);
+        QCOMPARE(w->Analysis->Cell(0, 0), QStringLiteral("100"));
+
+        w->NewDiet();
+        QCOMPARE(w->Analysis->ListCount(), 0);
+        modals.takeDialogs();
     }
 };
 
