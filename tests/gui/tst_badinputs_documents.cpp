@@ -1,0 +1,314 @@
+// Diet documents no one should hand the program, opened through "Open Diet": each is refused
+// with the message, or read and shown with every row, the row details and every analysis
+// working on it. Nothing crashes, the diet on screen is lost only to a document that was read,
+// and no file is written or changed by opening one.
+#include "FixtureDatabase.h"
+#include "ScriptedModals.h"
+#include "diet/DietDocument.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/TextNumber.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using nx::test::ScriptedModals;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const QString NotNutrofex = QStringLiteral("This does not appear to be a Nutrofex File.");
+const QByteArray Signatures("Kestrelbay\r\nNutrofex 2\r\n");
+const Rows SavedDiet{{"150", "gm", "A", "7", "Apple, raw"},
+                     {"-", "-", "$", "-20", "End of Breakfast"},
+                     {"250", "ml", "AB", "7", "Milk, whole"},
+                     {"-", "-", "#", "-100", "End of Day 1"}};
+
+const QStringList AnalysisButtons{
+    "AnalyseMealSummary",  "AnalyseMealAverages",        "AnalyseDaySummary",
+    "AnalyseDailyAverage", "AnalyseFoodGroupsAsAmounts", "AnalyseFoodGroupsAsPercentages",
+    "AnalyseDiet"};
+
+Rows RowsOf(const nx::ListBox* list) {
+    Rows rows;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < 5; ++c)
+            row << list->Cell(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray RandomBytes(qsizetype size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+// A food row, a meal marker and a day marker over and over: a long diet of real foods.
+QByteArray ManyRows(int count) {
+    const QByteArray lines[] = {"A\t7\t150\tgm\tApple, raw\r\n", "AB\t7\t250\tml\tMilk, whole\r\n",
+                                "$\t-20\t-\t-\tEnd of Breakfast\r\n",
+                                "#\t-100\t-\t-\tEnd of Day 1\r\n"};
+    QByteArray bytes = Signatures;
+    bytes.reserve(bytes.size() + count * 32);
+    for (int i = 0; i < count; ++i)
+        bytes += lines[i % 4];
+    return bytes;
+}
+
+QByteArray Document(const QList<QByteArray>& rowLines) {
+    QByteArray bytes = Signatures;
+    for (const QByteArray& line : rowLines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+// Every file below a folder with its bytes, to tell that nothing was written or changed.
+QMap<QString, QByteArray> Snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, Bytes(path));
+    }
+    return files;
+}
+
+// A number the program worked out: blank, "-", or a plain decimal (never inf, nan or an
+// exponent).
+bool IsSaneNumberCell(const QString& text) {
+    if (text.trimmed().isEmpty() || text == u"-")
+        return true;
+    return nx::IsNumeric(text) && !text.contains(u'e') && !text.contains(u'E');
+}
+
+QString FirstInsaneCell(const nx::ListBox* list, int firstColumn, int lastColumn) {
+    for (int r = 0; r < list->ListCount(); ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            if (!IsSaneNumberCell(list->Cell(r, c)))
+                return QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(list->Cell(r, c));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestBadInputDocuments : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    ScriptedModals modals;
+    QTemporaryDir dir;
+    Nutrofex* w = nullptr;
+    QString savedPath;
+    QByteArray savedBytes;
+
+    // The window holds a saved, bound, clean diet before every document is opened.
+    void openSavedDiet() {
+        modals.answerFile(savedPath);
+        w->OpenDiet();
+        QCOMPARE(RowsOf(w->DietList), SavedDiet);
+    }
+
+    // Selects a few rows, then runs the Nutrient Data view and every summary analysis; every
+    // number shown must be a plain decimal.
+    void exerciseTheDiet() {
+        const int count = w->DietList->ListCount();
+        for (int r : {0, 1, 2, 3, count / 2, count - 1}) {
+            if (r < 0 || r >= count)
+                continue;
+            w->DietList->SetListIndex(r);
+            const QString insane = FirstInsaneCell(w->DetailsList, 1, 1);
+            QVERIFY2(insane.isEmpty(), qPrintable(QStringLiteral("details, ") + insane));
+        }
+        w->DietList->SetListIndex(-1);
+
+        w->TabPanel1->setCurrentIndex(1);
+        QString insane = FirstInsaneCell(w->Analysis, 5, w->Analysis->ColumnCount() - 1);
+        QVERIFY2(insane.isEmpty(), qPrintable(QStringLiteral("Nutrient Data, ") + insane));
+        for (const QString& name : AnalysisButtons) {
+            w->findChild<QRadioButton*>(name)->click();
+            insane = FirstInsaneCell(w->Summary, 2, w->Summary->ColumnCount() - 1);
+            QVERIFY2(insane.isEmpty(), qPrintable(name + QStringLiteral(", ") + insane));
+        }
+        w->TabPanel1->setCurrentIndex(0);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        QVERIFY(dir.isValid());
+        w = Nutrofex::Instance();
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+        savedPath = dir.filePath(QStringLiteral("saved.nx2"));
+        savedBytes = nx::WriteDietDocument(
+            QList<nx::DietRowCells>(SavedDiet.begin(), SavedDiet.end()), nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(savedPath, savedBytes));
+    }
+
+    void init() { openSavedDiet(); }
+
+    void cleanup() {
+        const QString leftovers = modals.leftovers();
+        modals.reset();
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
+    }
+
+    // Not a diet document: the message once, and the diet, its binding and every file stay.
+    void refused_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("first signature only") << QByteArray("Kestrelbay\r\n");
+        QTest::newRow("first signature without a line end") << QByteArray("Kestrelbay");
+        QTest::newRow("binary bytes") << RandomBytes(64 * 1024, 1);
+        QTest::newRow("binary bytes after the first signature")
+            << QByteArray("Kestrelbay\r\n") + RandomBytes(64 * 1024, 2);
+        QTest::newRow("NUL bytes") << QByteArray(4096, '\0');
+        QTest::newRow("UTF-16 with a byte-order mark")
+            << QByteArray("\xFF\xFEK\0e\0s\0t\0r\0e\0l\0b\0a\0y\0\r\0\n\0", 26);
+        QTest::newRow("invalid UTF-8 in a signature") << QByteArray("Kestrelbay\r\nNutrofex\xC0\xA0"
+                                                                    "2\r\nA\t7\t1\tgm\tApple\r\n");
+        QTest::newRow("a 10 MB first line") << QByteArray(10 * 1024 * 1024, 'K') + "\r\n";
+        QTest::newRow("CR-only line ends")
+            << QByteArray("Kestrelbay\rNutrofex 2\rA\t7\t150\tgm\tApple, raw\r");
+    }
+
+    void refused() {
+        QFETCH(QByteArray, bytes);
+        const QString path = dir.filePath(QStringLiteral("bad.nx2"));
+        QVERIFY(WriteBytes(path, bytes));
+        const auto files = Snapshot(dir.path());
+        modals.answerFile(path);
+        w->OpenDiet();
+        QCOMPARE(modals.takePrompts(), QStringList{NotNutrofex});
+        QCOMPARE(RowsOf(w->DietList), SavedDiet);
+        QCOMPARE(w->DietFile, savedPath);
+        QVERIFY(w->FileHasGotName);
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(Snapshot(dir.path()), files);
+    }
+
+    // Read as a diet: every line is one row, shown as it stands; the details and analyses
+    // show numbers only; a Save As writes a file that reads back with every row.
+    void readAndShown_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("rowCount");
+        QTest::newRow("signatures only") << Signatures << 0;
+        QTest::newRow("binary bytes without line feeds")
+            << Signatures + RandomBytes(64 * 1024, 3).replace('\n', ' ') << 1;
+        QTest::newRow("invalid UTF-8 in a food name and a code")
+            << Document({"A\t7\t150\tgm\tApple \xFF\xFE\xC3( \xED\xA0\x80 end",
+                         "\xC3\t\x80\t100\tgm\tbroken code", "$\t-20\t-\t-\tEnd of Breakfast"})
+            << 3;
+        QTest::newRow("a 10 MB food name")
+            << Document({"A\t7\t150\tgm\t" + QByteArray(10 * 1024 * 1024, 'x'),
+                         "$\t-20\t-\t-\tEnd of Breakfast"})
+            << 2;
+        // Every view turns the code letters into a key, so 1 MB is enough to show the cost.
+        QTest::newRow("a 1 MB code letter")
+            << Document({QByteArray(1024 * 1024, 'A') + "\t7\t150\tgm\tLong code",
+                         "#\t-100\t-\t-\tEnd of Day 1"})
+            << 2;
+        QTest::newRow("LF line ends and no final line end")
+            << QByteArray("Kestrelbay\nNutrofex 2\nA\t7\t150\tgm\tApple, raw\n"
+                          "$\t-20\t-\t-\tEnd of Breakfast")
+            << 2;
+        QTest::newRow("100,000 rows") << ManyRows(100000) << 100000;
+        QTest::newRow("odd amounts")
+            << Document({"A\t7\t1e308\tgm\tApple, raw", "AB\t7\t1e308\tml\tMilk, whole",
+                         "A\t7\t-5\tgm\tApple, raw", "A\t7\tnan\tgm\tApple, raw",
+                         "A\t7\tinf\tml\tApple, raw", "A\t7\t-1e308\tgm\tApple, raw",
+                         "A\t7\t1e-400\tgm\tApple, raw", "A\t7\t99999999999999999999999\tgm\tx",
+                         "A\t7\t\tgm\tno amount", "A\t7\t12\t\tno unit",
+                         "A\t7\t12\tkg\tanother unit", "$\t-20\t-\t-\tEnd of Breakfast",
+                         "#\t-100\t-\t-\tEnd of Day 1"})
+            << 13;
+        QTest::newRow("marker codes out of range")
+            << Document({"A\t7\t150\tgm\tApple, raw", "$\t-10\t-\t-\tbefore the first meal",
+                         "A\t7\t150\tgm\tApple, raw", "$\t-80\t-\t-\tafter the last meal",
+                         "$\t0\t-\t-\tzero", "$\t20\t-\t-\tpositive", "$\t-25\t-\t-\tbetween",
+                         "$\tabc\t-\t-\tnot a number", "$\t\t-\t-\tempty", "$\t-1e308\t-\t-\thuge",
+                         "$\t-99999999999999999999\t-\t-\tlong", "#\t-5100\t-\t-\tEnd of Day 51",
+                         "#\t0\t-\t-\tday zero", "#\t100\t-\t-\tpositive day",
+                         "#\t-150\t-\t-\thalf a day", "#\t-1e308\t-\t-\thuge day",
+                         "#\tnan\t-\t-\tnan day", "A\t7\t150\tgm\tApple, raw",
+                         "#\t-99999999999\t-\t-\tfar day"})
+            << 19;
+        QTest::newRow("markers with amounts, foods with marker names")
+            << Document({"$\t-20\t150\tgm\tEnd of Breakfast", "#\t-100\t5\tml\tEnd of Day 1",
+                         "A\t-20\t-\t-\tEnd of Breakfast", "$$\t-20\t-\t-\tdouble", "\t\t\t\t", "",
+                         "A\t7\t150\tgm\tApple\textra\tfields"})
+            << 7;
+    }
+
+    void readAndShown() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, rowCount);
+        const QString path = dir.filePath(QStringLiteral("odd.nx2"));
+        QVERIFY(WriteBytes(path, bytes));
+        const auto files = Snapshot(dir.path());
+
+        modals.answerFile(path);
+        QElapsedTimer timer;
+        timer.start();
+        w->OpenDiet();
+        const qint64 openMs = timer.elapsed();
+        QVERIFY2(modals.takePrompts().isEmpty(), "no message for a document that reads");
+        QCOMPARE(w->DietList->ListCount(), rowCount);
+        QCOMPARE(w->DietFile, path);
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(Snapshot(dir.path()), files);
+
+        timer.restart();
+        exerciseTheDiet();
+        if (QTest::currentTestFailed())
+            return;
+        const qint64 analysesMs = timer.elapsed();
+        qInfo("opened in %lld ms, details and analyses in %lld ms", openMs, analysesMs);
+        QCOMPARE(Snapshot(dir.path()), files);
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+
+        // Saved under another name, the diet reads back with every row, and the file it came
+        // from and the earlier saved diet are as they were.
+        if (rowCount > 0) {
+            const Rows shown = RowsOf(w->DietList);
+            const QString copy = dir.filePath(QStringLiteral("copy.nx2"));
+            modals.answerFile(copy);
+            w->SaveDietAs();
+            QVERIFY(!w->SaveDietAsCancelled);
+            modals.answerFile(copy);
+            w->OpenDiet();
+            QVERIFY(modals.takePrompts().isEmpty());
+            QCOMPARE(w->DietList->ListCount(), rowCount);
+            QCOMPARE(RowsOf(w->DietList).size(), shown.size());
+            QVERIFY(QFile::remove(copy));
+        }
+        QCOMPARE(Bytes(path), bytes);
+        QCOMPARE(Bytes(savedPath), savedBytes);
+    }
+};
+
+QTEST_MAIN(TestBadInputDocuments)
+#include "tst_badinputs_documents.moc"
