@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -54,21 +55,59 @@ qsizetype skipBlanks(QStringView text, qsizetype i) {
     return i;
 }
 
+// Fifteen significant digits of |value| (what a double holds exactly; the digits after them are
+// binary noise), rounded with a half at the sixteenth digit going up, as Qt's conversion does,
+// and the decimal exponent of the first. std::to_chars gives seventeen correctly rounded digits
+// fast; from those the fifteen follow by rounding half up, unless digits sixteen and seventeen
+// read "50", where the exact value may lie on either side of the half: then Qt decides.
+int FifteenDigits(double magnitude, char (&digits)[15]) {
+    char text[40];
+    const auto written =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 16);
+    // d.dddddddddddddddde[+-]XX
+    char seventeen[17];
+    int count = 0;
+    const char* p = text;
+    for (; p < written.ptr && *p != 'e' && count < 17; ++p)
+        if (*p != '.')
+            seventeen[count++] = *p;
+    // The text is not terminated: the exponent is read within it.
+    int exponent = 0;
+    const char* e = p + 1 < written.ptr && p[1] == '+' ? p + 2 : p + 1;
+    if (e >= written.ptr || std::from_chars(e, written.ptr, exponent).ptr != written.ptr)
+        count = 0; // never happens; Qt then decides
+    if (count != 17 || (seventeen[15] == '5' && seventeen[16] == '0')) {
+        const QByteArray e = QByteArray::number(magnitude, 'e', 14); // d.ddd...e+XX
+        const qsizetype ePos = e.indexOf('e');
+        count = 0;
+        for (qsizetype i = 0; i < ePos && count < 15; ++i)
+            if (e[i] != '.')
+                digits[count++] = e[i];
+        return std::atoi(e.constData() + ePos + 1);
+    }
+    std::copy(seventeen, seventeen + 15, digits);
+    if (seventeen[15] >= '5') {
+        int i = 14;
+        while (i >= 0 && digits[i] == '9')
+            digits[i--] = '0';
+        if (i >= 0) {
+            ++digits[i];
+        } else {
+            digits[0] = '1'; // 9.99...95 -> 1.00...0 with the next exponent
+            ++exponent;
+        }
+    }
+    return exponent;
+}
+
 // |value| to 15 significant digits, without exponent, as integer digits followed by fraction
-// digits. Fifteen digits are what a double holds exactly; the digits after them are binary
-// noise. The digits come from Qt's conversion, which rounds a half at the fifteenth digit up;
-// the rest works on a stack buffer, since every cell of a table passes through here.
+// digits, worked on a stack buffer, since every cell of a table passes through here.
 class Digits {
   public:
     explicit Digits(double value) {
-        const QByteArray e = QByteArray::number(std::fabs(value), 'e', 14); // d.ddd...e+XX
-        const qsizetype ePos = e.indexOf('e');
-        char digits[32];
-        int count = 0;
-        for (qsizetype i = 0; i < ePos && count < int(sizeof digits); ++i)
-            if (e[i] != '.')
-                digits[count++] = e[i];
-        const int exponent = std::atoi(e.constData() + ePos + 1);
+        char digits[15];
+        const int exponent = FifteenDigits(std::fabs(value), digits);
+        const int count = 15;
         if (exponent >= 0) {
             for (int i = 0; i <= exponent; ++i)
                 text_.push_back(i < count ? digits[i] : '0');
