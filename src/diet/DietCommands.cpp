@@ -56,25 +56,30 @@ QString AskForDietFile() {
     return nx::WithDietExtension(chosen);
 }
 
+// The diet now belongs to this file: it is shown, named for the exports and has no unsaved
+// changes.
+void BindDietToFile(Nutrofex& w, const QString& path) {
+    w.DietFile = path;
+    w.FileHasGotName = true;
+    DietFileName = nx::DietFileNameOf(path);
+    w.DietPath->SetCaption(nx::DietNativePath(path));
+    w.SetDirtyLaundry(false);
+}
+
 } // namespace
 
 void Nutrofex::SaveDiet() {
     if (FileHasGotName) {
         // A re-save has no empty test: an empty bound diet is the two signature lines alone.
-        if (!WriteDiet(*DietList, DietFile, nx::DocumentForm::Resave))
-            return;
-    } else {
-        if (RefusedAsEmpty(*DietList))
-            return;
-        const QString path = AskForDietFile();
-        if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
-            return;
-        DietFile = path;
-        FileHasGotName = true;
+        if (WriteDiet(*DietList, DietFile, nx::DocumentForm::Resave))
+            BindDietToFile(*this, DietFile);
+        return;
     }
-    DietFileName = nx::DietFileNameOf(DietFile);
-    DietPath->SetCaption(nx::DietNativePath(DietFile));
-    SetDirtyLaundry(false);
+    if (RefusedAsEmpty(*DietList))
+        return;
+    const QString path = AskForDietFile();
+    if (!path.isEmpty() && WriteDiet(*DietList, path, nx::DocumentForm::Plain))
+        BindDietToFile(*this, path);
 }
 
 void Nutrofex::SaveDietAs() {
@@ -84,12 +89,8 @@ void Nutrofex::SaveDietAs() {
     const QString path = AskForDietFile();
     if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
         return;
-    DietFile = path;
-    FileHasGotName = true;
     NXMenuBar::Instance().FileSaveDiet()->setEnabled(true);
-    DietPath->SetCaption(nx::DietNativePath(path));
-    DietFileName = nx::DietFileNameOf(path);
-    SetDirtyLaundry(false);
+    BindDietToFile(*this, path);
     SaveDietAsCancelled = false;
 }
 
@@ -117,11 +118,7 @@ void Nutrofex::OpenDiet() {
     for (const nx::DietRowCells& cells : *rows)
         listRows.append(nx::ListModel::Row(cells.begin(), cells.end()));
     DietList->SetRows(std::move(listRows));
-    DietFile = path;
-    FileHasGotName = true;
-    DietFileName = nx::DietFileNameOf(path);
-    DietPath->SetCaption(nx::DietNativePath(path));
-    SetDirtyLaundry(false);
+    BindDietToFile(*this, path);
     RefreshShownAnalysis();
 }
 
