@@ -94,7 +94,7 @@ void Splash::CreateControls() {
     VersionDisplay->setMinimumHeight(15);
     VersionDisplay->resize(221, qMax(15, VersionDisplay->sizeHint().height()));
     StaticText4 = label("StaticText4", {65, 44, 270, 15}, 12,
-                        QStringLiteral("\u00A9 Kestrelbay Software. All rights reserved."));
+                        QStringLiteral("\u00A9 Kestrelbay Software"));
     StaticText4->resize(270, qMax(15, StaticText4->sizeHint().height()));
 
     BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
