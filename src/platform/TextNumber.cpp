@@ -1,12 +1,12 @@
 #include "platform/TextNumber.h"
 
 #include <QByteArray>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 namespace nx {
 namespace {
@@ -130,7 +130,7 @@ class Digits {
     // Keeps `decimals` fraction digits, rounding the first one dropped half up.
     void roundTo(int decimals) {
         if (fractionDigits() <= decimals) {
-            text_.append(decimals - fractionDigits(), '0');
+            text_.insert(text_.cend(), decimals - fractionDigits(), '0');
             return;
         }
         const bool roundUp = text_[integerDigits_ + decimals] >= '5';
@@ -143,19 +143,19 @@ class Digits {
         if (i >= 0) {
             ++text_[i];
         } else {
-            text_.insert(text_.begin(), '1');
+            text_.insert(text_.cbegin(), 1, '1');
             ++integerDigits_;
         }
     }
 
     void dropTrailingFractionZeros() {
         while (fractionDigits() > 0 && text_.back() == '0')
-            text_.pop_back();
+            text_.removeLast();
     }
 
     void padIntegerTo(int minimum) {
         if (integerDigits_ < minimum) {
-            text_.insert(text_.begin(), minimum - integerDigits_, '0');
+            text_.insert(text_.cbegin(), minimum - integerDigits_, '0');
             integerDigits_ = minimum;
         }
     }
@@ -163,21 +163,26 @@ class Digits {
     // The number as text: integer digits, and a point and the fraction digits when there are
     // any; a minus sign for a negative value unless every digit is zero.
     QString text(bool negative) const {
-        std::string out;
-        out.reserve(text_.size() + 2);
-        const bool zero = text_.find_first_not_of('0') == std::string::npos;
-        if (negative && !zero)
-            out.push_back('-');
-        out.append(text_, 0, integerDigits_);
-        if (fractionDigits() > 0) {
-            out.push_back('.');
-            out.append(text_, integerDigits_, std::string::npos);
+        const bool zero =
+            std::all_of(text_.cbegin(), text_.cend(), [](char c) { return c == '0'; });
+        const bool sign = negative && !zero;
+        const int fraction = fractionDigits();
+        QString out(qsizetype(sign) + text_.size() + (fraction > 0 ? 1 : 0), Qt::Uninitialized);
+        QChar* to = out.data();
+        if (sign)
+            *to++ = u'-';
+        for (int i = 0; i < integerDigits_; ++i)
+            *to++ = QLatin1Char(text_[i]);
+        if (fraction > 0) {
+            *to++ = u'.';
+            for (qsizetype i = integerDigits_; i < text_.size(); ++i)
+                *to++ = QLatin1Char(text_[i]);
         }
-        return QString::fromLatin1(out.data(), qsizetype(out.size()));
+        return out;
     }
 
   private:
-    std::string text_;
+    QVarLengthArray<char, 64> text_; // on the stack for all but extreme exponents
     int integerDigits_ = 0;
 };
 
