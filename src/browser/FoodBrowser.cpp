@@ -25,13 +25,6 @@ void FoodFill(nx::ListBox& list, const nx::RecordSet& foods) {
 }
 
 // Replaces the list's rows by the markers of a kind; no database, scroll position kept.
-void MarkerFill(nx::ListBox& list, const QString& kind) {
-    QVector<nx::ListModel::Row> rows;
-    for (const QStringList& marker : nx::MarkerRowsOfKind(kind))
-        rows.append(nx::ListModel::Row(marker.begin(), marker.end()));
-    list.SetRows(std::move(rows));
-}
-
 } // namespace
 
 void Nutrofex::FoodList_Open() {
@@ -61,21 +54,13 @@ void Nutrofex::CategoryPopUp_Open() {
 }
 
 void Nutrofex::CategoryPopUp_Change() {
-    // This change is the marker chooser's reset of us: clear the guard, do no work.
-    if (SwapPopUp) {
-        SwapPopUp = false;
+    if (!TakeChooserTurn(BreakPopUp))
         return;
-    }
-    SwapPopUp = true;
-    BreakPopUp->SetListIndex(0);
-    // The marker chooser's handler clears the guard; make sure it never outlives the reset,
-    // also when that chooser has no entries yet.
-    SwapPopUp = false;
 
     // The category code is the entry's first word, as a marker chooser entry's kind is.
     const QString code = nx::MarkerKindOfEntry(CategoryPopUp->Text());
     if (nx::IsMarkerSymbol(code)) {
-        MarkerFill(*FoodList, code);
+        nx::FillWithMarkerRows(*FoodList, code);
         return;
     }
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);

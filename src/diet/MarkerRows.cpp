@@ -1,5 +1,7 @@
 #include "diet/MarkerRows.h"
 
+#include "platform/ListBox.h"
+
 #include "platform/TextNumber.h"
 
 namespace nx {
@@ -48,6 +50,13 @@ QStringList MarkerChooserEntries() {
 
 QString MarkerKindOfEntry(const QString& entryText) {
     return entryText.section(QLatin1Char(' '), 0, 0);
+}
+
+void FillWithMarkerRows(ListBox& list, const QString& kind) {
+    QVector<ListModel::Row> rows;
+    for (const QStringList& marker : MarkerRowsOfKind(kind))
+        rows.append(ListModel::Row(marker.begin(), marker.end()));
+    list.SetRows(std::move(rows));
 }
 
 } // namespace nx

@@ -7,6 +7,8 @@
 // The meal and day markers a diet is divided by, as FoodList rows: symbol, code, name.
 namespace nx {
 
+class ListBox;
+
 inline constexpr char MealMarkerSymbol[] = "$";
 inline constexpr char DayMarkerSymbol[] = "#";
 inline constexpr int DayMarkerCount = 50;
@@ -23,6 +25,9 @@ QList<QStringList> DayMarkerRows();
 
 // The rows of the marker kind "$" or "#"; no rows for any other text.
 QList<QStringList> MarkerRowsOfKind(const QString& kind);
+
+// Lists the markers of a kind in a list, replacing its rows.
+void FillWithMarkerRows(ListBox& list, const QString& kind);
 
 // The marker chooser's entries; the kind of an entry is its text up to the first blank.
 QStringList MarkerChooserEntries();

@@ -2,6 +2,7 @@
 
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
+#include "platform/PopupMenu.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -106,6 +107,19 @@ bool Nutrofex::_FileSaveDietAs_Action() {
 bool Nutrofex::_FileQuit_Action() {
     NXQuit();
     return false;
+}
+
+bool Nutrofex::TakeChooserTurn(nx::PopupMenu* other) {
+    if (SwapPopUp) {
+        SwapPopUp = false;
+        return false;
+    }
+    SwapPopUp = true;
+    other->SetListIndex(0);
+    // The other chooser's handler clears the guard; it must never outlive the reset, also when
+    // that chooser has no entries yet.
+    SwapPopUp = false;
+    return true;
 }
 
 void Nutrofex::AddMode() {

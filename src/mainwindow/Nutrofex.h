@@ -119,6 +119,10 @@ public:
     // what is on screen (and exported) always belongs to the current diet.
     void RefreshShownAnalysis();
 
+    // The category and marker choosers reset each other to their blank entry under SwapPopUp.
+    // Returns false when the running change is that reset, which does no work of its own.
+    bool TakeChooserTurn(nx::PopupMenu* other);
+
     // Editing-button states.
     void AddMode();
     void EditMode();
