@@ -72,6 +72,7 @@ QString LooseKey(const QString& code) {
 
 // Enough codes for one statement and well under SQLite's oldest limit of 999 parameters.
 constexpr qsizetype PrefetchBatch = 900;
+constexpr qsizetype MaxPrefetchCodeLength = 64;
 
 } // namespace
 
@@ -92,15 +93,22 @@ void FoodLookup::prefetch(const QStringList& foodCodes) {
     // might match to the same rows are left to find().
     QHash<QString, int> codesPerKey;
     QSet<QString> seen;
+    QHash<QString, QString> keyOf;
     for (const QString& code : foodCodes)
         if (!seen.contains(code)) {
             seen.insert(code);
-            ++codesPerKey[LooseKey(code)];
+            // No food code is this long; such a text is left to the one-by-one lookup rather
+            // than read as a number, which takes long on megabytes of text.
+            if (code.size() > MaxPrefetchCodeLength)
+                continue;
+            const QString key = LooseKey(code);
+            keyOf.insert(code, key);
+            ++codesPerKey[key];
         }
     QStringList missing;
-    for (const QString& code : seen)
-        if (codesPerKey.value(LooseKey(code)) == 1 && foods_.find(code) == foods_.end())
-            missing << code;
+    for (auto it = keyOf.cbegin(); it != keyOf.cend(); ++it)
+        if (codesPerKey.value(it.value()) == 1 && foods_.find(it.key()) == foods_.end())
+            missing << it.key();
     for (qsizetype from = 0; from < missing.size(); from += PrefetchBatch) {
         const QStringList codes = missing.mid(from, PrefetchBatch);
         QStringList nameColumns, measureColumns, valueColumns;
