@@ -1,5 +1,6 @@
 // Diet documents through the real commands: Save, Save As, Open, New, the save prompt and quit.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
@@ -17,6 +18,7 @@
 #include <QTest>
 
 using nx::test::ScriptedModals;
+using nx::test::SetRows;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -32,21 +34,9 @@ const Rows Unsaved = Saved + Rows{{"250", "ml", "AB", "7", "Milk, whole"}};
 const Rows Other{{"0150", "gm", "B", "1", "Baker's bread roll"},
                  {"-", "-", "#", "-100", "End of Day 1"}};
 
+// The five cells of every diet row.
 Rows RowsOf(const nx::ListBox* list) {
-    Rows rows;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < 5; ++c)
-            row << list->Cell(r, c);
-        rows << row;
-    }
-    return rows;
-}
-
-void SetRows(nx::ListBox* list, const Rows& rows) {
-    list->DeleteAllRows();
-    for (const QStringList& row : rows)
-        list->AddRow(row);
+    return nx::test::RowsOf(list, 5);
 }
 
 QByteArray Bytes(const QString& path) {

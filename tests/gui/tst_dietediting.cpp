@@ -1,5 +1,6 @@
 // Editing the diet by hand: Add, Duplicate, Update, Delete, dragging, and the marker chooser.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "app/NXMenuBar.h"
 #include "mainwindow/Nutrofex.h"
@@ -14,7 +15,9 @@
 #include <QSignalBlocker>
 #include <QTest>
 
+using nx::test::RowsOf;
 using nx::test::ScriptedModals;
+using nx::test::SetRows;
 using Rows = QList<QStringList>;
 
 namespace {
@@ -25,23 +28,6 @@ const QStringList MilkRow{"100", "gm", "AB", "7", "Milk, whole"};
 const QStringList HoneyRow{"15.5", "ml", "AB", "1234", "Honey"};
 const QStringList BreakfastRow{"-", "-", "$", "-20", "End of Breakfast"};
 const QStringList DayOneRow{"-", "-", "#", "-100", "End of Day 1"};
-
-Rows RowsOf(const nx::ListBox* list, int cells) {
-    Rows rows;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < cells; ++c)
-            row << list->Cell(r, c);
-        rows << row;
-    }
-    return rows;
-}
-
-void SetRows(nx::ListBox* list, const Rows& rows) {
-    list->DeleteAllRows();
-    for (const QStringList& row : rows)
-        list->AddRow(row);
-}
 
 } // namespace
 

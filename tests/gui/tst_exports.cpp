@@ -1,6 +1,7 @@
 // "Export table" and "Export data": the dialog, the bytes of both layouts for the Nutrient Data
 // table and a summary table, Cancel, and files that cannot be written.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -43,11 +44,7 @@ class TestExports : public QObject {
     QTemporaryDir out;
     Nutrofex* w = nullptr;
 
-    void setDiet(const QList<QStringList>& rows) {
-        w->DietList->DeleteAllRows();
-        for (const QStringList& row : rows)
-            w->DietList->AddRow(row);
-    }
+    void setDiet(const QList<QStringList>& rows) { nx::test::SetRows(w->DietList, rows); }
     // A summary as an analysis leaves it: two value columns shown, working cells hidden.
     void fillSummaryByHand() {
         w->Summary->DeleteAllRows();

@@ -1,6 +1,7 @@
 // The "Nutrient Data" table: rebuilt from the diet when the analysis page is shown, and kept
 // in step with the diet while that page stays shown.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -11,16 +12,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+using nx::test::DayMarkerRow;
+using nx::test::MealMarkerRow;
 using nx::test::ScriptedModals;
+using nx::test::SetRows;
 
 namespace {
-
-QStringList meal(const char* code, const char* name) {
-    return {"-", "-", "$", QString::fromLatin1(code), QString::fromLatin1(name)};
-}
-QStringList day(int n) {
-    return {"-", "-", "#", QString::number(-100 * n), QStringLiteral("End of Day %1").arg(n)};
-}
 
 // A food row's cells 0 to 11 followed by nothing, or a marker row's followed by the formatted
 // zero of every column after the six nutrients.
@@ -42,11 +39,7 @@ class TestNutrientData : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    void setDiet(const QList<QStringList>& rows) {
-        w->DietList->DeleteAllRows();
-        for (const QStringList& row : rows)
-            w->DietList->AddRow(row);
-    }
+    void setDiet(const QList<QStringList>& rows) { SetRows(w->DietList, rows); }
     QStringList analysisRow(int r) const {
         QStringList cells;
         for (int c = 0; c < 200; ++c)
@@ -77,11 +70,11 @@ class TestNutrientData : public QObject {
         // Nutrient columns: Energy, Protein, Fat, Vitamin C, Sodium, Iron.
         setDiet({{"150", "gm", "A", "7", "Apple, raw"},
                  {"200", "ml", "AB", "7", "Milk, whole"}, // density 1.03
-                 meal("-20", "End of Breakfast"),
+                 MealMarkerRow("-20", "End of Breakfast"),
                  {"50", "gm", "5", "7", "Bread, white"}, // its meal ends in the next day
-                 day(1),
+                 DayMarkerRow(1),
                  {"100", "ml", "C", "9", "Orange juice, 100%"}, // density 1.04
-                 meal("-40", "End of Midday Meal"),
+                 MealMarkerRow("-40", "End of Midday Meal"),
                  {"100", "gm", "12", "7", "Rice, boiled"}}); // after every marker
         showPage(1);
 
@@ -122,7 +115,7 @@ class TestNutrientData : public QObject {
         QCOMPARE(w->Analysis->Cell(0, 6), QStringLiteral("218.000"));
 
         w->DietList->SetCell(0, 0, QStringLiteral("200"));
-        w->DietList->AddRow(meal("-20", "End of Breakfast"));
+        w->DietList->AddRow(MealMarkerRow("-20", "End of Breakfast"));
         showPage(0);
         QCOMPARE(w->Analysis->ListCount(), 1);
         QCOMPARE(w->Analysis->Cell(0, 6), QStringLiteral("218.000"));
@@ -170,14 +163,15 @@ class TestNutrientData : public QObject {
     }
 
     void theChosenAnalysisFollowsTheDiet() {
-        setDiet({{"100", "gm", "A", "7", "Apple, raw"}, meal("-20", "End of Breakfast")});
+        setDiet({{"100", "gm", "A", "7", "Apple, raw"}, MealMarkerRow("-20", "End of Breakfast")});
         showPage(1);
         w->AnalyseMealSummary->click();
         QVERIFY(w->Summary->isVisibleTo(w));
         QCOMPARE(w->Summary->Heading(2), QStringLiteral("End of Breakfast"));
 
         // A diet opened or started while the page is shown: both tables follow it.
-        setDiet({{"200", "gm", "A", "7", "Apple, raw"}, meal("-40", "End of Midday Meal")});
+        setDiet(
+            {{"200", "gm", "A", "7", "Apple, raw"}, MealMarkerRow("-40", "End of Midday Meal")});
         w->RefreshShownAnalysis();
         QVERIFY(w->Summary->isVisibleTo(w));
         QCOMPARE(w->Summary->Heading(2), QStringLiteral("End of Midday Meal"));
@@ -186,7 +180,8 @@ class TestNutrientData : public QObject {
         // Turning to the page with a summary chosen rebuilds that summary and, out of sight,
         // the Nutrient Data table, which "Nutrient Data" then shows as it is.
         showPage(0);
-        setDiet({{"300", "gm", "A", "7", "Apple, raw"}, meal("-70", "End of During Evening")});
+        setDiet(
+            {{"300", "gm", "A", "7", "Apple, raw"}, MealMarkerRow("-70", "End of During Evening")});
         showPage(1);
         QCOMPARE(w->Summary->Heading(2), QStringLiteral("End of During Evening"));
         QVERIFY(!w->Analysis->isVisibleTo(w));

@@ -1,6 +1,7 @@
 // Selecting a diet row: the editor takes the row's values and the details panel shows the item,
 // or the totals of the meal or day that a marker closes.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
@@ -10,16 +11,12 @@
 #include <QRadioButton>
 #include <QTest>
 
+using nx::test::DayMarkerRow;
+using nx::test::MealMarkerRow;
 using nx::test::ScriptedModals;
+using nx::test::SetRows;
 
 namespace {
-
-QStringList meal(const char* code, const char* name) {
-    return {"-", "-", "$", QString::fromLatin1(code), QString::fromLatin1(name)};
-}
-QStringList day(int n) {
-    return {"-", "-", "#", QString::number(-100 * n), QStringLiteral("End of Day %1").arg(n)};
-}
 
 const QStringList Blank{" ", " ", " ", " ", " ", " ", " "};
 
@@ -31,26 +28,14 @@ class TestRowDetails : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    QStringList column(int c) const {
-        QStringList cells;
-        for (int r = 0; r < w->DetailsList->ListCount(); ++r)
-            cells << w->DetailsList->Cell(r, c);
-        return cells;
-    }
-    QStringList labels() const {
-        return {w->CodeLetterDisplay->Caption(), w->CodeNumberDisplay->Caption(),
-                w->FoodNameDisplay->Caption(), w->DensityDisplay->Caption()};
-    }
+    QStringList column(int c) const { return nx::test::ColumnOf(w->DetailsList, c); }
+    QStringList labels() const { return nx::test::DetailsLabels(w); }
     void setLabels(const QString& text) {
         for (nx::Label* l : {w->CodeLetterDisplay, w->CodeNumberDisplay, w->FoodNameDisplay,
                              w->DensityDisplay, w->CSMDisplay})
             l->SetCaption(text);
     }
-    void setDiet(const QList<QStringList>& rows) {
-        w->DietList->DeleteAllRows();
-        for (const QStringList& row : rows)
-            w->DietList->AddRow(row);
-    }
+    void setDiet(const QList<QStringList>& rows) { SetRows(w->DietList, rows); }
     void verifyEditMode() {
         QVERIFY(!w->Add->isEnabled());
         QVERIFY(w->Update->isEnabled());
@@ -120,7 +105,7 @@ class TestRowDetails : public QObject {
 
         setLabels(QStringLiteral("before"));
         const QStringList names = column(0), units = column(2);
-        setDiet({meal("-20", "End of Breakfast"), row});
+        setDiet({MealMarkerRow("-20", "End of Breakfast"), row});
         w->DietList->SetListIndex(0); // a total first: the item must rewrite every cell
         w->DietList->SetListIndex(1);
 
@@ -160,18 +145,18 @@ class TestRowDetails : public QObject {
         QFETCH(QStringList, values);
 
         const QStringList apple{"100", "gm", "A", "7", "Apple, raw"};
-        setDiet({meal("-10", "End of Early Morning"),
+        setDiet({MealMarkerRow("-10", "End of Early Morning"),
                  apple,
-                 meal("-20", "End of Breakfast"),
-                 meal("-30", "End of During Morning"),
+                 MealMarkerRow("-20", "End of Breakfast"),
+                 MealMarkerRow("-30", "End of During Morning"),
                  {"200", "gm", "AB", "7", "Milk, whole"},
-                 day(1),
+                 DayMarkerRow(1),
                  {"100", "ml", "C", "9", "Orange juice, 100%"},
-                 meal("-40", "End of Midday Meal"),
+                 MealMarkerRow("-40", "End of Midday Meal"),
                  {"100", "gm", "B", "1", "Baker's bread roll"},
-                 meal("-60", "End of Evening Meal"),
+                 MealMarkerRow("-60", "End of Evening Meal"),
                  apple,
-                 day(2)});
+                 DayMarkerRow(2)});
         w->DietList->SetListIndex(1); // an item first: labels and weight to keep or clear
         const QStringList itemLabels = labels();
         const QStringList names = column(0), units = column(2);
@@ -193,7 +178,7 @@ class TestRowDetails : public QObject {
     void smallContributionsAddUpBeforeRounding() {
         // The roll gives 0.44 kJ a time: three of them make 1.32, shown as 1, not 0.
         const QStringList crumb{"0.04", "gm", "B", "1", "Baker's bread roll"};
-        setDiet({crumb, crumb, crumb, meal("-20", "End of Breakfast")});
+        setDiet({crumb, crumb, crumb, MealMarkerRow("-20", "End of Breakfast")});
         w->DietList->SetListIndex(3);
         QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("1"));
     }

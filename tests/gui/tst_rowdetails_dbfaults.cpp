@@ -1,6 +1,7 @@
 // Selecting a diet row when the food database is missing, broken or larger than the panel.
 // Its own process: the window is laid out from the fixture, then the database is changed.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
@@ -26,16 +27,8 @@ class TestRowDetailsDatabaseFaults : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    QStringList column(int c) const {
-        QStringList cells;
-        for (int r = 0; r < w->DetailsList->ListCount(); ++r)
-            cells << w->DetailsList->Cell(r, c);
-        return cells;
-    }
-    QStringList labels() const {
-        return {w->CodeLetterDisplay->Caption(), w->CodeNumberDisplay->Caption(),
-                w->FoodNameDisplay->Caption(), w->DensityDisplay->Caption()};
-    }
+    QStringList column(int c) const { return nx::test::ColumnOf(w->DetailsList, c); }
+    QStringList labels() const { return nx::test::DetailsLabels(w); }
     // The fixture plus some SQL, in one transaction: statement by statement takes seconds.
     bool rebuild(const QString& extraSql = QString()) {
         return home.buildDatabase(QStringLiteral("BEGIN;") + nx::test::FixtureSql() + extraSql +

@@ -1,5 +1,6 @@
 // The six summary analyses on a small food database whose every number is checked by hand.
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -7,6 +8,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+using nx::test::DayMarkerRow;
+using nx::test::MealMarkerRow;
 using nx::test::ScriptedModals;
 using Table = QList<QStringList>;
 
@@ -66,12 +69,6 @@ INSERT INTO Nutrients SELECT FoodCode, 'PROT', '1' FROM FoodNames WHERE CodeLett
 QStringList Food(const char* amount, const char* unit, const char* letter) {
     return {amount, unit, letter, "1", "food"};
 }
-QStringList Meal(const char* code, const char* name) {
-    return {"-", "-", "$", code, name};
-}
-QStringList Day(int n) {
-    return {"-", "-", "#", QString::number(-100 * n), QStringLiteral("End of Day %1").arg(n)};
-}
 
 // Two days: a breakfast on both, a midday meal on the first; milk in ml, apples in gm.
 // Milk 200 ml: factor 2 x 1.03 = 2.06, Energy 556.2, Protein 6.798. Apple 150 gm: 270, 0.6.
@@ -79,13 +76,13 @@ QStringList Day(int n) {
 Table HandCheckedDiet() {
     return {Food("200", "ml", "M"),
             Food("150", "gm", "F"),
-            Meal("-20", "End of Breakfast"),
+            MealMarkerRow("-20", "End of Breakfast"),
             Food("100", "gm", "F"),
-            Meal("-40", "End of Midday Meal"),
-            Day(1),
+            MealMarkerRow("-40", "End of Midday Meal"),
+            DayMarkerRow(1),
             Food("100", "ml", "M"),
-            Meal("-20", "End of Breakfast"),
-            Day(2)};
+            MealMarkerRow("-20", "End of Breakfast"),
+            DayMarkerRow(2)};
 }
 
 const QStringList MealKinds{
@@ -101,11 +98,7 @@ class TestSummaries : public QObject {
     Nutrofex* w = nullptr;
 
     QRadioButton* button(const QString& name) const { return w->findChild<QRadioButton*>(name); }
-    void setDiet(const Table& diet) {
-        w->DietList->DeleteAllRows();
-        for (const QStringList& row : diet)
-            w->DietList->AddRow(row);
-    }
+    void setDiet(const Table& diet) { nx::test::SetRows(w->DietList, diet); }
     // The headings, then every row, of the columns Summary shows.
     Table shown() const {
         const nx::ListBox& s = *w->Summary;
@@ -225,7 +218,7 @@ class TestSummaries : public QObject {
         QFETCH(QString, analysis);
         QFETCH(int, column);
         setDiet({Food("12", "gm", "F"), Food("12", "gm", "F"), Food("12", "gm", "F"),
-                 Meal("-20", "End of Breakfast"), Day(1)});
+                 MealMarkerRow("-20", "End of Breakfast"), DayMarkerRow(1)});
         const Table table = run(analysis);
         QCOMPARE(table.value(1).value(column), QStringLiteral("65"));
         QCOMPARE(table.value(2).value(column), QStringLiteral("0.1"));
@@ -307,8 +300,8 @@ class TestSummaries : public QObject {
     void markersInARow() {
         QFETCH(QString, analysis);
         QFETCH(Table, expected);
-        setDiet({Food("100", "gm", "F"), Meal("-20", "End of Breakfast"),
-                 Meal("-20", "End of Breakfast"), Day(1), Day(2)});
+        setDiet({Food("100", "gm", "F"), MealMarkerRow("-20", "End of Breakfast"),
+                 MealMarkerRow("-20", "End of Breakfast"), DayMarkerRow(1), DayMarkerRow(2)});
         QCOMPARE(run(analysis), expected);
     }
 
@@ -329,7 +322,7 @@ class TestSummaries : public QObject {
         setDiet({Food("100", "gm", "F"),
                  {"-", "-", "$", code, "End of Early Morning"},
                  Food("100", "gm", "M"),
-                 Meal("-40", "End of Midday Meal")});
+                 MealMarkerRow("-40", "End of Midday Meal")});
         const Table table = run(QStringLiteral("AnalyseMealAverages"));
         QCOMPARE(table.value(1),
                  (QStringList{"Energy", "kJ", earlyMorning, "", "", "270", "", "", ""}));
@@ -362,7 +355,7 @@ class TestSummaries : public QObject {
         Table diet;
         for (int n = 1; n <= 40; ++n)
             diet << QStringList{QString::number(n), "gm", "F", "1", "Apple"}
-                 << Meal("-20", "End of Breakfast");
+                 << MealMarkerRow("-20", "End of Breakfast");
         setDiet(diet);
         const Table table = run(QStringLiteral("AnalyseMealSummary"));
         QCOMPARE(w->Summary->ColumnCount(), 42);

@@ -1,0 +1,58 @@
+#pragma once
+
+// Rows of diet lists and other list boxes as the GUI tests build and read them.
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace nx::test {
+
+// A diet row that ends a meal: no amount or unit, "$", then the marker's code and name.
+inline QStringList MealMarkerRow(const QString& code, const QString& name) {
+    return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("$"), code, name};
+}
+
+// The diet row that ends day `day`, with the code -100 times the day.
+inline QStringList DayMarkerRow(int day) {
+    return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("#"),
+            QString::number(-100 * day), QStringLiteral("End of Day %1").arg(day)};
+}
+
+// The first `cells` cells of every row, top to bottom.
+inline QList<QStringList> RowsOf(const nx::ListBox* list, int cells) {
+    QList<QStringList> rows;
+    for (int r = 0; r < list->ListCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < cells; ++c)
+            row << list->Cell(r, c);
+        rows << row;
+    }
+    return rows;
+}
+
+// The cells of one column, top to bottom.
+inline QStringList ColumnOf(const nx::ListBox* list, int column) {
+    QStringList cells;
+    for (int r = 0; r < list->ListCount(); ++r)
+        cells << list->Cell(r, column);
+    return cells;
+}
+
+// Empties the list, then adds the rows one by one as the program's own code does.
+inline void SetRows(nx::ListBox* list, const QList<QStringList>& rows) {
+    list->DeleteAllRows();
+    for (const QStringList& row : rows)
+        list->AddRow(row);
+}
+
+// The labels above DetailsList that name the item shown: code letter, code number, food name
+// and density.
+inline QStringList DetailsLabels(const Nutrofex* w) {
+    return {w->CodeLetterDisplay->Caption(), w->CodeNumberDisplay->Caption(),
+            w->FoodNameDisplay->Caption(), w->DensityDisplay->Caption()};
+}
+
+} // namespace nx::test
