@@ -6,6 +6,7 @@
 // Each situation is met twice: in this process, whose window was laid out from a sound
 // database that is then replaced; and in a child process of this same program, whose window
 // starts on the bad database (one process holds one main window).
+#include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
@@ -30,6 +31,9 @@
 using nx::test::FixtureHome;
 using nx::test::ScriptedModals;
 
+using nx::test::Bytes;
+using nx::test::WriteBytes;
+
 namespace {
 
 const QString CouldNotOpen = QStringLiteral("The database couldn't be opened.");
@@ -45,16 +49,6 @@ const QStringList AnalysisButtons{
     "AnalyseMealSummary",  "AnalyseMealAverages",        "AnalyseDaySummary",
     "AnalyseDailyAverage", "AnalyseFoodGroupsAsAmounts", "AnalyseFoodGroupsAsPercentages",
     "AnalyseDiet"};
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The fixture with every column declared without a type, so values keep the storage class they
 // are given, then NULLs, REALs and INTEGERs where the program expects texts. FoodCode 57 stored

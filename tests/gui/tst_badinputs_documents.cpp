@@ -2,6 +2,8 @@
 // with the message, or read and shown with every row, the row details and every analysis
 // working on it. Nothing crashes, the diet on screen is lost only to a document that was read,
 // and no file is written or changed by opening one.
+#include "FileBytes.h"
+#include "ListRows.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
@@ -23,6 +25,9 @@
 using nx::test::ScriptedModals;
 using Rows = QList<QStringList>;
 
+using nx::test::Bytes;
+using nx::test::WriteBytes;
+
 namespace {
 
 const QString NotNutrofex = QStringLiteral("This does not appear to be a Nutrofex File.");
@@ -37,26 +42,7 @@ const QStringList AnalysisButtons{
     "AnalyseDailyAverage", "AnalyseFoodGroupsAsAmounts", "AnalyseFoodGroupsAsPercentages",
     "AnalyseDiet"};
 
-Rows RowsOf(const nx::ListBox* list) {
-    Rows rows;
-    for (int r = 0; r < list->ListCount(); ++r) {
-        QStringList row;
-        for (int c = 0; c < 5; ++c)
-            row << list->Cell(r, c);
-        rows << row;
-    }
-    return rows;
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+Rows RowsOf(const nx::ListBox* list) { return nx::test::RowsOf(list, 5); }
 
 QByteArray RandomBytes(qsizetype size, quint32 seed) {
     QRandomGenerator random(seed);

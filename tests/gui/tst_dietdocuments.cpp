@@ -1,4 +1,5 @@
 // Diet documents through the real commands: Save, Save As, Open, New, the save prompt and quit.
+#include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
@@ -21,6 +22,9 @@ using nx::test::ScriptedModals;
 using nx::test::SetRows;
 using Rows = QList<QStringList>;
 
+using nx::test::Bytes;
+using nx::test::WriteBytes;
+
 namespace {
 
 const QString EmptyDiet = QStringLiteral("The Diet is empty");
@@ -37,16 +41,6 @@ const Rows Other{{"0150", "gm", "B", "1", "Baker's bread roll"},
 // The five cells of every diet row.
 Rows RowsOf(const nx::ListBox* list) {
     return nx::test::RowsOf(list, 5);
-}
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray Document(const Rows& rows) {
