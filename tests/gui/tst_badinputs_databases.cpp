@@ -8,6 +8,7 @@
 // starts on the bad database (one process holds one main window).
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
@@ -32,6 +33,7 @@ using nx::test::FixtureHome;
 using nx::test::ScriptedModals;
 
 using nx::test::Bytes;
+using nx::test::FirstInsaneCell;
 using nx::test::WriteBytes;
 
 namespace {
@@ -189,24 +191,6 @@ bool MakeSituation(const QString& name, FixtureHome& home, Writer& writer) {
     if (name == u"locked by a writer")
         return BuildFixture(home) && writer.lock(path);
     return false;
-}
-
-// A number the program worked out: blank, "-", or a plain decimal (never inf, nan or an
-// exponent).
-bool IsSaneNumberCell(const QString& text) {
-    if (text.trimmed().isEmpty() || text == u"-")
-        return true;
-    return nx::IsNumeric(text) && !text.contains(u'e') && !text.contains(u'E');
-}
-
-QString FirstInsaneCell(const nx::ListBox* list, int firstColumn, int lastColumn) {
-    for (int r = 0; r < list->ListCount(); ++r) {
-        for (int c = firstColumn; c <= lastColumn; ++c) {
-            if (!IsSaneNumberCell(list->Cell(r, c)))
-                return QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(list->Cell(r, c));
-        }
-    }
-    return {};
 }
 
 // Reads a CSV file as written by the exports: quoted fields, doubled quotes, CRLF or LF.

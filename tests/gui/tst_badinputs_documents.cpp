@@ -3,8 +3,8 @@
 // working on it. Nothing crashes, the diet on screen is lost only to a document that was read,
 // and no file is written or changed by opening one.
 #include "FileBytes.h"
-#include "ListRows.h"
 #include "FixtureDatabase.h"
+#include "ListRows.h"
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
@@ -26,6 +26,7 @@ using nx::test::ScriptedModals;
 using Rows = QList<QStringList>;
 
 using nx::test::Bytes;
+using nx::test::FirstInsaneCell;
 using nx::test::WriteBytes;
 
 namespace {
@@ -42,7 +43,9 @@ const QStringList AnalysisButtons{
     "AnalyseDailyAverage", "AnalyseFoodGroupsAsAmounts", "AnalyseFoodGroupsAsPercentages",
     "AnalyseDiet"};
 
-Rows RowsOf(const nx::ListBox* list) { return nx::test::RowsOf(list, 5); }
+Rows RowsOf(const nx::ListBox* list) {
+    return nx::test::RowsOf(list, 5);
+}
 
 QByteArray RandomBytes(qsizetype size, quint32 seed) {
     QRandomGenerator random(seed);
@@ -80,24 +83,6 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
         files.insert(path, Bytes(path));
     }
     return files;
-}
-
-// A number the program worked out: blank, "-", or a plain decimal (never inf, nan or an
-// exponent).
-bool IsSaneNumberCell(const QString& text) {
-    if (text.trimmed().isEmpty() || text == u"-")
-        return true;
-    return nx::IsNumeric(text) && !text.contains(u'e') && !text.contains(u'E');
-}
-
-QString FirstInsaneCell(const nx::ListBox* list, int firstColumn, int lastColumn) {
-    for (int r = 0; r < list->ListCount(); ++r) {
-        for (int c = firstColumn; c <= lastColumn; ++c) {
-            if (!IsSaneNumberCell(list->Cell(r, c)))
-                return QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(list->Cell(r, c));
-        }
-    }
-    return {};
 }
 
 } // namespace

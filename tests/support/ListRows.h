@@ -4,6 +4,7 @@
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "platform/TextNumber.h"
 
 #include <QList>
 #include <QStringList>
@@ -53,6 +54,21 @@ inline void SetRows(nx::ListBox* list, const QList<QStringList>& rows) {
 inline QStringList DetailsLabels(const Nutrofex* w) {
     return {w->CodeLetterDisplay->Caption(), w->CodeNumberDisplay->Caption(),
             w->FoodNameDisplay->Caption(), w->DensityDisplay->Caption()};
+}
+
+// The first cell of the columns that is not a number the program worked out: blank, "-", or
+// a plain decimal (never inf, nan or an exponent). Empty when every cell is.
+inline QString FirstInsaneCell(const nx::ListBox* list, int firstColumn, int lastColumn) {
+    for (int r = 0; r < list->ListCount(); ++r) {
+        for (int c = firstColumn; c <= lastColumn; ++c) {
+            const QString text = list->Cell(r, c);
+            const bool sane = text.trimmed().isEmpty() || text == u"-" ||
+                              (nx::IsNumeric(text) && !text.contains(u'e') && !text.contains(u'E'));
+            if (!sane)
+                return QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(text);
+        }
+    }
+    return {};
 }
 
 } // namespace nx::test
