@@ -3,7 +3,8 @@
 namespace FileTypes {
 
 const FileType& Diet() {
-    static const FileType diet{QStringLiteral("Diet"), QStringLiteral(".nx2"), QStringLiteral("KTVQ")};
+    static const FileType diet{QStringLiteral("Diet"), QStringLiteral(".nx2"),
+                               QStringLiteral("KTVQ")};
     return diet;
 }
 

@@ -11,7 +11,9 @@ NXMenuBar& NXMenuBar::Instance() {
     return *bar;
 }
 
-NXMenuBar::NXMenuBar() { Untitled0(); }
+NXMenuBar::NXMenuBar() {
+    Untitled0();
+}
 
 void NXMenuBar::Untitled0() {
     fileMenu_ = new QMenu(QStringLiteral("&File"));
@@ -23,11 +25,16 @@ void NXMenuBar::Untitled0() {
         a->setShortcutContext(Qt::ApplicationShortcut);
         return a;
     };
-    auto separator = [this] { fileMenu_->addSeparator()->setObjectName(QStringLiteral("UntitledItem")); };
-    newDiet_ = item("FileNewDiet", QStringLiteral("&New Diet"), QKeySequence(QStringLiteral("Ctrl+N")));
-    openDiet_ = item("FileOpenDiet", QStringLiteral("&Open Diet"), QKeySequence(QStringLiteral("Ctrl+O")));
+    auto separator = [this] {
+        fileMenu_->addSeparator()->setObjectName(QStringLiteral("UntitledItem"));
+    };
+    newDiet_ =
+        item("FileNewDiet", QStringLiteral("&New Diet"), QKeySequence(QStringLiteral("Ctrl+N")));
+    openDiet_ =
+        item("FileOpenDiet", QStringLiteral("&Open Diet"), QKeySequence(QStringLiteral("Ctrl+O")));
     separator();
-    saveDiet_ = item("FileSaveDiet", QStringLiteral("&Save Diet"), QKeySequence(QStringLiteral("Ctrl+S")));
+    saveDiet_ =
+        item("FileSaveDiet", QStringLiteral("&Save Diet"), QKeySequence(QStringLiteral("Ctrl+S")));
     saveDietAs_ = item("FileSaveDietAs", QStringLiteral("Save Diet &As"),
                        QKeySequence(QStringLiteral("Ctrl+Shift+S")));
     separator();
@@ -39,4 +46,6 @@ void NXMenuBar::Untitled0() {
     connect(quit_, &QAction::triggered, this, [] { Nutrofex2::Instance().Quit(); });
 }
 
-void NXMenuBar::AttachTo(QMenuBar* bar) { bar->addMenu(fileMenu_); }
+void NXMenuBar::AttachTo(QMenuBar* bar) {
+    bar->addMenu(fileMenu_);
+}

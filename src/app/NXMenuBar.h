@@ -11,7 +11,7 @@ class QMenuBar;
 // do nothing and "Exit" quits.
 class NXMenuBar : public QObject {
     Q_OBJECT
-public:
+  public:
     static NXMenuBar& Instance();
 
     // Puts the shared File menu on a window's menu bar.
@@ -24,7 +24,7 @@ public:
     QAction* FileSaveDietAs() const { return saveDietAs_; }
     QAction* FileQuit() const { return quit_; }
 
-private:
+  private:
     NXMenuBar();
     void Untitled0();
 

@@ -5,7 +5,7 @@
 // The application object: version data and the quit hook.
 class Nutrofex2 : public QObject {
     Q_OBJECT
-public:
+  public:
     static constexpr int MajorVersion = 2;
     static constexpr int MinorVersion = 0;
     static constexpr int BugVersion = 0;
@@ -21,7 +21,7 @@ public:
     bool Quit();
     bool Quitting() const { return quitting_; }
 
-private:
+  private:
     Nutrofex2() = default;
     bool quitting_ = false;
 };

@@ -21,19 +21,19 @@ QPointer<Splash> theSplash;
 
 // Shows the logo picture, centred.
 class LogoCanvas final : public QWidget {
-public:
+  public:
     using QWidget::QWidget;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         const QPixmap& logo = Splash::kbsw_small2();
         if (logo.isNull())
             return;
         QPainter p(this);
         const QPixmap scaled =
-            logo.size().boundedTo(size()) == logo.size() ? logo
-                                                         : logo.scaled(size(), Qt::KeepAspectRatio,
-                                                                       Qt::SmoothTransformation);
+            logo.size().boundedTo(size()) == logo.size()
+                ? logo
+                : logo.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         p.drawPixmap((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled);
     }
 };
@@ -55,7 +55,9 @@ Splash* Splash::Instance() {
     return theSplash;
 }
 
-bool Splash::IsOpen() { return !theSplash.isNull(); }
+bool Splash::IsOpen() {
+    return !theSplash.isNull();
+}
 
 Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
@@ -93,8 +95,8 @@ void Splash::CreateControls() {
     VersionDisplay = label("VersionDisplay", {90, 71, 221, 15}, 12, QString());
     VersionDisplay->setMinimumHeight(15);
     VersionDisplay->resize(221, qMax(15, VersionDisplay->sizeHint().height()));
-    StaticText4 = label("StaticText4", {65, 44, 270, 15}, 12,
-                        QStringLiteral("\u00A9 Kestrelbay Software"));
+    StaticText4 =
+        label("StaticText4", {65, 44, 270, 15}, 12, QStringLiteral("\u00A9 Kestrelbay Software"));
     StaticText4->resize(270, qMax(15, StaticText4->sizeHint().height()));
 
     BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
@@ -130,10 +132,14 @@ void Splash::BevelButton1_Action() {
     Nutrofex::Instance()->show();
 }
 
-void Splash::BevelButton2_Action() { nx::ShowURL(QString::fromLatin1(MakerWebAddress)); }
+void Splash::BevelButton2_Action() {
+    nx::ShowURL(QString::fromLatin1(MakerWebAddress));
+}
 
 // The pictures are compiled into a static library, which registers them only when asked.
-static void initResources() { Q_INIT_RESOURCE(resources); }
+static void initResources() {
+    Q_INIT_RESOURCE(resources);
+}
 
 const QPixmap& Splash::kbsw_small2() {
     static QPixmap cache;

@@ -11,7 +11,7 @@ class QPushButton;
 // The start-up window: product name, version line, logo, the maker and two buttons.
 class Splash : public QWidget {
     Q_OBJECT
-public:
+  public:
     // The open splash, created and shown when there is none.
     static Splash* Instance();
     static bool IsOpen();
@@ -30,11 +30,11 @@ public:
     // The logo, read from the resources once per run.
     static const QPixmap& kbsw_small2();
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     Splash();
     void CreateControls();
     void Event_Open();

@@ -33,7 +33,9 @@ struct Container {
     }
 };
 
-template <class W> W* make(QWidget* parent) { return new W(parent); }
+template <class W> W* make(QWidget* parent) {
+    return new W(parent);
+}
 
 QFont pointFont(const QWidget* w, int points) {
     QFont f = w->font();
@@ -141,7 +143,8 @@ void Nutrofex::CreateControls() {
     p1.put(SearchBox, "SearchBox", 92, 36, 229, 22, L | T);
     Search = button(p1, "Search", "Search", 326, 37, 80, 20, L | T);
 
-    auto radio = [](const Container& c, const char* name, const char* caption, int l, int t, int w) {
+    auto radio = [](const Container& c, const char* name, const char* caption, int l, int t,
+                    int w) {
         auto* r = new QRadioButton(QString::fromLatin1(caption), c.widget);
         c.put(r, name, l, t, w, 20, L | T);
         return r;
@@ -190,15 +193,15 @@ void Nutrofex::CreateControls() {
     SearchLabel->setText(QStringLiteral("Search:"));
 
     auto* analyses = new QButtonGroup(this);
-    for (QRadioButton* r : {AnalyseMealSummary, AnalyseMealAverages, AnalyseDaySummary,
-                            AnalyseDailyAverage, AnalyseFoodGroupsAsAmounts,
-                            AnalyseFoodGroupsAsPercentages, AnalyseDiet})
+    for (QRadioButton* r :
+         {AnalyseMealSummary, AnalyseMealAverages, AnalyseDaySummary, AnalyseDailyAverage,
+          AnalyseFoodGroupsAsAmounts, AnalyseFoodGroupsAsPercentages, AnalyseDiet})
         analyses->addButton(r);
 
     // Keyboard focus order of each page.
-    QWidget* order1[] = {FoodList,  DietList, DetailsList, Amount,    CategoryPopUp,
-                         gm,        ml,       Add,         SearchBox, Search,
-                         Duplicate, BreakPopUp, Update,    Delete};
+    QWidget* order1[] = {FoodList,  DietList,   DetailsList, Amount,    CategoryPopUp,
+                         gm,        ml,         Add,         SearchBox, Search,
+                         Duplicate, BreakPopUp, Update,      Delete};
     for (size_t i = 1; i < std::size(order1); ++i)
         setTabOrder(order1[i - 1], order1[i]);
     QWidget* order2[] = {Summary,
@@ -214,9 +217,9 @@ void Nutrofex::CreateControls() {
                          ExportTable};
     for (size_t i = 1; i < std::size(order2); ++i)
         setTabOrder(order2[i - 1], order2[i]);
-    for (Label* l : {FoodNameDisplay, CSMDisplay, CodeLetterDisplay, CodeNumberDisplay,
-                     DensityDisplay, DensityLabel, StaticText1, DietPath, CategoryLabel,
-                     MarkerLabel, SearchLabel})
+    for (Label* l :
+         {FoodNameDisplay, CSMDisplay, CodeLetterDisplay, CodeNumberDisplay, DensityDisplay,
+          DensityLabel, StaticText1, DietPath, CategoryLabel, MarkerLabel, SearchLabel})
         l->setFocusPolicy(Qt::NoFocus);
 }
 

@@ -31,7 +31,9 @@ Nutrofex* Nutrofex::Instance() {
     return theWindow;
 }
 
-bool Nutrofex::Exists() { return !theWindow.isNull(); }
+bool Nutrofex::Exists() {
+    return !theWindow.isNull();
+}
 
 Nutrofex::Nutrofex() {
     setObjectName(QStringLiteral("Nutrofex"));
@@ -61,7 +63,9 @@ void Nutrofex::OpenControls() {
     BreakPopUp_Open();
 }
 
-void Nutrofex::Event_Open() { showMaximized(); }
+void Nutrofex::Event_Open() {
+    showMaximized();
+}
 
 void Nutrofex::AddMenuHandlers() {
     NXMenuBar& bar = NXMenuBar::Instance();

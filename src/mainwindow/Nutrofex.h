@@ -21,7 +21,7 @@ extern QString DietFileName;
 // are defined in the folder of the subsystem they belong to.
 class Nutrofex : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // The one main window, created (and its controls opened) on first use.
     static Nutrofex* Instance();
     static bool Exists();
@@ -127,11 +127,11 @@ public:
     void AddMode();
     void EditMode();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
-private:
+  private:
     Nutrofex();
     void CreateControls();
     void AttachHandlers();

@@ -15,16 +15,16 @@ enum Anchor { LockLeft = 1, LockTop = 2, LockRight = 4, LockBottom = 8 };
 // as the parent is resized: anchored to both edges of an axis stretches, to the far one moves.
 class Anchors : public QObject {
     Q_OBJECT
-public:
+  public:
     // designSize: the parent's size for which the children's design rectangles are given.
     Anchors(QWidget* parent, QSize designSize);
     void place(QWidget* child, QRect designRect, int anchors);
     void apply();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     struct Item {
         QWidget* widget;
         QRect rect;

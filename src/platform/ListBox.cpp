@@ -11,7 +11,7 @@ namespace {
 
 // Draws decimal-aligned cells: the decimal point of every row at the same place.
 class DecimalDelegate final : public QStyledItemDelegate {
-public:
+  public:
     explicit DecimalDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -33,15 +33,15 @@ public:
         const int pointX = opt.rect.right() + (offset != 0 ? offset : -opt.rect.width() / 3);
         const int x = pointX - fm.horizontalAdvance(whole);
         painter->save();
-        painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
-                                                                             : QPalette::Text));
+        painter->setPen(opt.palette.color(
+            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
         painter->setClipRect(opt.rect);
         painter->drawText(QRect(x, opt.rect.top(), opt.rect.right() - x + 1, opt.rect.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, text);
         painter->restore();
     }
 
-private:
+  private:
     ListBox* list_;
 };
 
@@ -65,9 +65,13 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(thi
             [this] { selectionChangedByUser(); });
 }
 
-void ListBox::AddRow(const QString& text) { model_->appendRow({text}); }
+void ListBox::AddRow(const QString& text) {
+    model_->appendRow({text});
+}
 
-void ListBox::AddRow(const QStringList& cells) { model_->appendRow(ListModel::Row(cells.begin(), cells.end())); }
+void ListBox::AddRow(const QStringList& cells) {
+    model_->appendRow(ListModel::Row(cells.begin(), cells.end()));
+}
 
 void ListBox::InsertRow(int at, const QStringList& cells) {
     model_->insertRow(at, ListModel::Row(cells.begin(), cells.end()));
@@ -172,16 +176,22 @@ int ListBox::ColumnAlignmentOffset(int column) const {
     return column >= 0 && column < offsets_.size() ? offsets_[column] : 0;
 }
 
-bool ListBox::HasHeading() const { return !horizontalHeader()->isHidden(); }
+bool ListBox::HasHeading() const {
+    return !horizontalHeader()->isHidden();
+}
 
-void ListBox::SetHasHeading(bool on) { horizontalHeader()->setVisible(on); }
+void ListBox::SetHasHeading(bool on) {
+    horizontalHeader()->setVisible(on);
+}
 
 void ListBox::SetMultipleSelection(bool on) {
-    setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
 }
 
 void ListBox::DropRow(int from, int to) {
-    if (from < 0 || from >= ListCount() || to < 0 || to > ListCount() || to == from || to == from + 1)
+    if (from < 0 || from >= ListCount() || to < 0 || to > ListCount() || to == from ||
+        to == from + 1)
         return;
     if (onDragReorderRows && onDragReorderRows(from, to))
         return;

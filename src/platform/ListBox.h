@@ -11,7 +11,7 @@ namespace nx {
 // code selects the row that is already selected.
 class ListBox : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit ListBox(QWidget* parent = nullptr);
 
     std::function<void()> onChange;
@@ -59,13 +59,13 @@ public:
     // What a drop of row `from` before row `to` does (also used by tests to drive a drag).
     void DropRow(int from, int to);
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void applyWidths();
     void selectionChangedByUser();
     void runChange();

@@ -6,7 +6,9 @@ int ListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(rows_.size());
 }
 
-int ListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columns_; }
+int ListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columns_;
+}
 
 QVariant ListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
@@ -15,8 +17,8 @@ QVariant ListModel::data(const QModelIndex& index, int role) const {
         return cell(index.row(), index.column());
     if (role == Qt::TextAlignmentRole) {
         const ColumnAlign a = alignment(index.column());
-        return QVariant::fromValue(
-            Qt::Alignment((a == ColumnAlign::Left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
+        return QVariant::fromValue(Qt::Alignment(
+            (a == ColumnAlign::Left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter));
     }
     return {};
 }
@@ -76,7 +78,9 @@ void ListModel::setCell(int row, int column, const QString& text) {
     }
 }
 
-void ListModel::appendRow(Row cells) { insertRow(int(rows_.size()), std::move(cells)); }
+void ListModel::appendRow(Row cells) {
+    insertRow(int(rows_.size()), std::move(cells));
+}
 
 void ListModel::insertRow(int at, Row cells) {
     at = qBound(0, at, int(rows_.size()));
@@ -93,7 +97,9 @@ void ListModel::removeRowAt(int row) {
     endRemoveRows();
 }
 
-void ListModel::clear() { setRows({}); }
+void ListModel::clear() {
+    setRows({});
+}
 
 void ListModel::setRows(QVector<Row> rows) {
     beginResetModel();

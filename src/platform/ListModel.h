@@ -11,7 +11,7 @@ enum class ColumnAlign { Left, Right, Decimal };
 // may park values in columns the user never sees.
 class ListModel final : public QAbstractTableModel {
     Q_OBJECT
-public:
+  public:
     using Row = QVector<QString>;
 
     explicit ListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
@@ -44,7 +44,7 @@ public:
     void setAlignment(int column, ColumnAlign align);
     ColumnAlign alignment(int column) const;
 
-private:
+  private:
     QVector<Row> rows_;
     QVector<QString> headings_;
     QVector<ColumnAlign> align_;

@@ -11,7 +11,7 @@ namespace {
 
 // The real dialogs. Only reached when no test handler is installed.
 class WidgetModals final : public ModalHandler {
-public:
+  public:
     int msgBox(const QString& prompt, int buttons, const QString& title) override {
         QMessageBox box(QApplication::activeWindow());
         box.setText(prompt);
@@ -70,7 +70,9 @@ WidgetModals& widgetModals() {
 
 ModalHandler* installed = nullptr;
 
-ModalHandler& handler() { return installed ? *installed : widgetModals(); }
+ModalHandler& handler() {
+    return installed ? *installed : widgetModals();
+}
 
 } // namespace
 
@@ -84,9 +86,13 @@ int MsgBox(const QString& prompt, int buttons, const QString& title) {
     return handler().msgBox(prompt, buttons, title);
 }
 
-void Beep() { handler().beep(); }
+void Beep() {
+    handler().beep();
+}
 
-QString GetOpenFolderItem(const QString& filter) { return handler().openFile(filter); }
+QString GetOpenFolderItem(const QString& filter) {
+    return handler().openFile(filter);
+}
 
 QString GetSaveFolderItem(const QString& filter, const QString& suggestedName) {
     return handler().saveFile(filter, suggestedName, QString(), QString());
@@ -97,6 +103,8 @@ QString SaveAsDialog(const QString& prompt, const QString& suggestedName, const 
     return handler().saveFile(filter, suggestedName, prompt, title);
 }
 
-void ShowURL(const QString& url) { handler().showUrl(url); }
+void ShowURL(const QString& url) {
+    handler().showUrl(url);
+}
 
 } // namespace nx

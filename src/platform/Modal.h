@@ -11,7 +11,7 @@ enum MsgButtons { MsgOk = 0, MsgOkCancel = 1, MsgYesNoCancel = 3, MsgStopOk = 16
 enum MsgAnswer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
 class ModalHandler {
-public:
+  public:
     virtual ~ModalHandler() = default;
     virtual int msgBox(const QString& prompt, int buttons, const QString& title) = 0;
     virtual void beep() = 0;

@@ -9,7 +9,7 @@ namespace nx {
 // whenever code sets ListIndex, even to the entry already chosen.
 class PopupMenu : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit PopupMenu(QWidget* parent = nullptr);
 
     std::function<void()> onChange;

@@ -7,7 +7,7 @@
 class TestListBox : public QObject {
     Q_OBJECT
 
-private slots:
+  private slots:
     void changeRunsSynchronouslyEvenForTheSameRow() {
         nx::ListBox list;
         list.SetColumnCount(3);
@@ -46,7 +46,7 @@ private slots:
         list.SetCell(0, 57, QStringLiteral("hidden"));
         QCOMPARE(list.Cell(0, 57), QStringLiteral("hidden"));
         QCOMPARE(list.Cell(0, 30), QString());
-        QCOMPARE(list.Cell(5, 0), QString()); // a missing row reads as empty
+        QCOMPARE(list.Cell(5, 0), QString());    // a missing row reads as empty
         list.SetCell(5, 0, QStringLiteral("x")); // and is never written
         QCOMPARE(list.ListCount(), 1);
     }

@@ -8,8 +8,8 @@
 
 #include <QFile>
 #include <QRadioButton>
-#include <QTemporaryDir>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using nx::test::DayMarkerRow;

@@ -25,7 +25,7 @@ class TestShell : public QObject {
     Q_OBJECT
     ScriptedModals modals;
 
-private slots:
+  private slots:
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     void offscreenScreenIsLargeEnough() {
@@ -64,7 +64,8 @@ private slots:
         }
         QCOMPARE(texts, (QStringList{"&New Diet", "&Open Diet", "-", "&Save Diet", "Save Diet &As",
                                      "-", "E&xit"}));
-        QCOMPARE(keys, (QStringList{"Ctrl+N", "Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "", "Ctrl+Q"}));
+        QCOMPARE(keys,
+                 (QStringList{"Ctrl+N", "Ctrl+O", "", "Ctrl+S", "Ctrl+Shift+S", "", "Ctrl+Q"}));
         QVERIFY(!NXMenuBar::Instance().FileSaveDiet()->isEnabled());
     }
 
@@ -90,16 +91,44 @@ private slots:
 
     void controlsAreInPlaceAndNamed() {
         Nutrofex* w = Nutrofex::Instance();
-        const char* names[] = {"TabPanel1", "FoodList", "DietList", "DetailsList", "Amount",
-                               "CategoryPopUp", "gm", "ml", "GroupBox1", "FoodNameDisplay",
-                               "CSMDisplay", "CodeLetterDisplay", "CodeNumberDisplay",
-                               "DensityDisplay", "DensityLabel", "StaticText1", "Add", "Summary",
-                               "SearchBox", "Search", "AnalyseMealSummary", "AnalyseMealAverages",
-                               "AnalyseDaySummary", "AnalyseDailyAverage",
-                               "AnalyseFoodGroupsAsAmounts", "AnalyseFoodGroupsAsPercentages",
-                               "ExportData", "Duplicate", "DietPath", "BreakPopUp", "CategoryLabel",
-                               "MarkerLabel", "Update", "Delete", "Analysis", "AnalyseDiet",
-                               "ExportTable", "SearchLabel"};
+        const char* names[] = {"TabPanel1",
+                               "FoodList",
+                               "DietList",
+                               "DetailsList",
+                               "Amount",
+                               "CategoryPopUp",
+                               "gm",
+                               "ml",
+                               "GroupBox1",
+                               "FoodNameDisplay",
+                               "CSMDisplay",
+                               "CodeLetterDisplay",
+                               "CodeNumberDisplay",
+                               "DensityDisplay",
+                               "DensityLabel",
+                               "StaticText1",
+                               "Add",
+                               "Summary",
+                               "SearchBox",
+                               "Search",
+                               "AnalyseMealSummary",
+                               "AnalyseMealAverages",
+                               "AnalyseDaySummary",
+                               "AnalyseDailyAverage",
+                               "AnalyseFoodGroupsAsAmounts",
+                               "AnalyseFoodGroupsAsPercentages",
+                               "ExportData",
+                               "Duplicate",
+                               "DietPath",
+                               "BreakPopUp",
+                               "CategoryLabel",
+                               "MarkerLabel",
+                               "Update",
+                               "Delete",
+                               "Analysis",
+                               "AnalyseDiet",
+                               "ExportTable",
+                               "SearchLabel"};
         for (const char* name : names)
             QVERIFY2(w->findChild<QWidget*>(QString::fromLatin1(name)), name);
         QVERIFY(w->gm->isChecked());

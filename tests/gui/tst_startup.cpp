@@ -12,7 +12,7 @@ class TestStartup : public QObject {
     QTemporaryDir emptyHome; // no food database anywhere
     nx::test::ScriptedModals modals;
 
-private slots:
+  private slots:
     void initTestCase() { qputenv("XDG_DATA_HOME", emptyHome.path().toLocal8Bit()); }
 
     void closingTheSplashQuitsWithoutTheMainWindow() {

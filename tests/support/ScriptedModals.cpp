@@ -2,9 +2,13 @@
 
 namespace nx::test {
 
-ScriptedModals::ScriptedModals() { previous_ = SetModalHandler(this); }
+ScriptedModals::ScriptedModals() {
+    previous_ = SetModalHandler(this);
+}
 
-ScriptedModals::~ScriptedModals() { SetModalHandler(previous_); }
+ScriptedModals::~ScriptedModals() {
+    SetModalHandler(previous_);
+}
 
 QList<ScriptedModals::Message> ScriptedModals::takeMessages() {
     QList<Message> m;

@@ -11,7 +11,7 @@ namespace nx::test {
 // dialog nobody queued an answer for is an unexpected call: it is answered with Cancel and
 // reported by leftovers(), which a test checks in cleanup() so it fails loudly.
 class ScriptedModals final : public ModalHandler {
-public:
+  public:
     struct Message {
         QString prompt;
         int buttons;
@@ -50,7 +50,7 @@ public:
                      const QString& title) override;
     void showUrl(const QString& url) override { urls_ << url; }
 
-private:
+  private:
     QString nextFile(const QString& what);
 
     QQueue<int> answers_;
