@@ -2,6 +2,8 @@
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 class TestListBox : public QObject {
@@ -85,6 +87,38 @@ class TestListBox : public QObject {
         list.onDragReorderRows = [](int, int) { return true; }; // handled: list leaves rows alone
         list.DropRow(0, 4);
         QCOMPARE(list.Cell(0, 0), QStringLiteral("1"));
+    }
+
+    void aMouseDragMovesTheRow() {
+        nx::ListBox list;
+        list.SetColumnCount(2);
+        list.SetDragReorder(true);
+        list.resize(300, 300);
+        list.show();
+        for (int i = 0; i < 4; ++i)
+            list.AddRow(QStringList{QString::number(i), QStringLiteral("n%1").arg(i)});
+        int asked = 0;
+        list.onDragReorderRows = [&](int, int) {
+            ++asked;
+            return false;
+        };
+        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
+                              Qt::NoModifier);
+            QApplication::sendEvent(list.viewport(), &event);
+        };
+        const QPoint from = list.visualRect(list.model().index(0, 0)).center();
+        const QRect last = list.visualRect(list.model().index(3, 0));
+        const QPoint to(from.x(), last.bottom() - 1); // the lower half of the last row
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
+        send(QEvent::MouseMove, to, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+        QCOMPARE(asked, 1);
+        QStringList order;
+        for (int r = 0; r < list.ListCount(); ++r)
+            order << list.Cell(r, 0) + list.Cell(r, 1);
+        QCOMPARE(order, (QStringList{"1n1", "2n2", "3n3", "0n0"}));
     }
 
     void percentWidthsFollowTheListWidth() {
