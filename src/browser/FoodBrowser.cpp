@@ -24,7 +24,6 @@ void FoodFill(nx::ListBox& list, const nx::RecordSet& foods) {
     list.scrollToTop();
 }
 
-// Replaces the list's rows by the markers of a kind; no database, scroll position kept.
 } // namespace
 
 void Nutrofex::FoodList_Open() {
