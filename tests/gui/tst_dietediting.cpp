@@ -215,6 +215,7 @@ class TestDietEditing : public QObject {
         QCOMPARE(modals.takePrompts(), QStringList());
         QCOMPARE(RowsOf(w->DietList, 5), before + Rows{added});
         QCOMPARE(w->DietList->ListIndex(), 3);
+        QVERIFY(!w->Add->isEnabled() && w->Update->isEnabled()); // the new row is shown
         QVERIFY(!w->DietList->Selected(1));
         QVERIFY(!w->DietList->Selected(2));
         QVERIFY(w->DirtyLaundry());
@@ -269,6 +270,8 @@ class TestDietEditing : public QObject {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<Rows>("after");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shownAmount"); // Amount once the updated row is shown again
+        QTest::addColumn<QString>("shownWeight"); // the details' weight row then
 
         const Rows before{MilkRow, BreakfastRow, DayOneRow};
         QTest::newRow("food row") << 0 << "0080"
@@ -276,19 +279,21 @@ class TestDietEditing : public QObject {
                                   << Rows{{"0080", "ml", "AB", "7", "Milk, whole"},
                                           BreakfastRow,
                                           DayOneRow}
-                                  << QString();
+                                  << QString() << "80"
+                                  << "82.4";
         // A marker takes an amount and a unit too, and stays a marker by its symbol.
         QTest::newRow("marker row")
             << 2 << "2"
             << "gm" << Rows{MilkRow, BreakfastRow, {"2", "gm", "#", "-100", "End of Day 1"}}
-            << QString();
-        QTest::newRow("no amount") << 0 << ""
-                                   << "gm" << before << "You have not entered an amount.";
+            << QString() << "2" << QString();
+        QTest::newRow("no amount")
+            << 0 << ""
+            << "gm" << before << "You have not entered an amount." << QString() << QString();
         QTest::newRow("no amount, nothing selected")
             << -1 << ""
-            << "gm" << before << "You have not entered an amount.";
+            << "gm" << before << "You have not entered an amount." << QString() << QString();
         QTest::newRow("nothing selected") << -1 << "3"
-                                          << "gm" << before << QString();
+                                          << "gm" << before << QString() << QString() << QString();
     }
 
     void update() {
@@ -297,6 +302,8 @@ class TestDietEditing : public QObject {
         QFETCH(QString, unit);
         QFETCH(Rows, after);
         QFETCH(QString, message);
+        QFETCH(QString, shownAmount);
+        QFETCH(QString, shownWeight);
         const Rows before{MilkRow, BreakfastRow, DayOneRow};
         SetRows(w->DietList, before);
         w->DietList->SetListIndex(selected); // shows the row, which rewrites Amount and the unit
@@ -309,8 +316,15 @@ class TestDietEditing : public QObject {
         QCOMPARE(w->DietList->ListIndex(), selected);
         QCOMPARE(modals.takePrompts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(w->DirtyLaundry(), after != before);
-        if (after == before)
+        if (after == before) {
             QCOMPARE(w->Amount->text(), amount);
+        } else {
+            // The row is shown again: its amount, its unit and its values for the new amount.
+            QCOMPARE(w->Amount->text(), shownAmount);
+            QCOMPARE(w->ml->isChecked(), unit == "ml");
+            QCOMPARE(w->DetailsList->Cell(0, 1).trimmed(), shownWeight); // blank for a marker
+            QVERIFY(!w->Add->isEnabled() && w->Update->isEnabled());
+        }
         if (!message.isEmpty())
             QCOMPARE(QApplication::focusWidget(), w->Amount);
     }
