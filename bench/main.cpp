@@ -291,30 +291,22 @@ void RegisterAll(const Options& options) {
                  });
     }
 
-    Register("export_table/50", options.repetitions, [](benchmark::State& state) {
-        World& w = *world;
-        w.prepareVariant(Fifty);
-        w.showNutrientData();
-        for (auto _ : state) {
-            state.PauseTiming();
-            QFile::remove(w.exportPath);
-            state.ResumeTiming();
-            w.window->ExportTable_Action();
-        }
-        w.check(state, QFile::exists(w.exportPath), "no file was written");
-    });
-    Register("export_data/50", options.repetitions, [](benchmark::State& state) {
-        World& w = *world;
-        w.prepareVariant(Fifty);
-        w.showNutrientData();
-        for (auto _ : state) {
-            state.PauseTiming();
-            QFile::remove(w.exportPath);
-            state.ResumeTiming();
-            w.window->ExportData_Action();
-        }
-        w.check(state, QFile::exists(w.exportPath), "no file was written");
-    });
+    const std::pair<const char*, void (Nutrofex::*)()> exports[] = {
+        {"export_table/50", &Nutrofex::ExportTable_Action},
+        {"export_data/50", &Nutrofex::ExportData_Action}};
+    for (const auto& [name, action] : exports)
+        Register(name, options.repetitions, [action = action](benchmark::State& state) {
+            World& w = *world;
+            w.prepareVariant(Fifty);
+            w.showNutrientData();
+            for (auto _ : state) {
+                state.PauseTiming();
+                QFile::remove(w.exportPath);
+                state.ResumeTiming();
+                (w.window->*action)();
+            }
+            w.check(state, QFile::exists(w.exportPath), "no file was written");
+        });
 
     for (const Variant& variant : {Fifty, NoIndex}) {
         Register(
