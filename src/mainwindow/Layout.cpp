@@ -57,6 +57,8 @@ void Nutrofex::CreateControls() {
     TabPanel1->addTab(page1, QStringLiteral("Enter Diet"));
     TabPanel1->addTab(page2, QStringLiteral("Analyse Diet"));
     windowAnchors->place(TabPanel1, QRect(10, 0, 980, 588), L | T | R | B);
+    // The page tabs are no Tab stop: Tab cycles through the controls of the shown page only.
+    TabPanel1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     const int tabHeight = TabPanel1->tabBar()->sizeHint().height();
     const int frame = 2;
@@ -91,10 +93,10 @@ void Nutrofex::CreateControls() {
     CategoryPopUp = make<PopupMenu>(page1);
     p1.put(CategoryPopUp, "CategoryPopUp", 92, 69, 229, 24, 0);
 
-    gm = new QRadioButton(QStringLiteral("gm"), page1);
+    gm = new RadioButton(QStringLiteral("gm"), page1);
     p1.put(gm, "gm", 106, 304, 56, 20, L | B);
     gm->setChecked(true);
-    ml = new QRadioButton(QStringLiteral("ml"), page1);
+    ml = new RadioButton(QStringLiteral("ml"), page1);
     p1.put(ml, "ml", 165, 304, 56, 20, L | B);
     auto* units = new QButtonGroup(this);
     units->addButton(gm);
@@ -145,7 +147,7 @@ void Nutrofex::CreateControls() {
 
     auto radio = [](const Container& c, const char* name, const char* caption, int l, int t,
                     int w) {
-        auto* r = new QRadioButton(QString::fromLatin1(caption), c.widget);
+        auto* r = new RadioButton(QString::fromLatin1(caption), c.widget);
         c.put(r, name, l, t, w, 20, L | T);
         return r;
     };

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 namespace nx {
 
@@ -22,6 +23,18 @@ class TextField : public QLineEdit {
     void SetText(const QString& t) { setText(t); }
     // Digits and one decimal point, at most nine digits on each side.
     void UseAmountValidator();
+};
+
+// A radio button that stays a Tab stop of its own. Qt leaves only the focused button of a group
+// in the Tab order, so Tab would skip every other choice of the group.
+class RadioButton : public QRadioButton {
+    Q_OBJECT
+  public:
+    explicit RadioButton(const QString& caption, QWidget* parent = nullptr)
+        : QRadioButton(caption, parent) {}
+
+  protected:
+    void focusInEvent(QFocusEvent* event) override;
 };
 
 } // namespace nx

@@ -1,0 +1,198 @@
+// The keyboard as a user presses it: real Tab, Shift+Tab and Return key events through the
+// window, the focus they move and the selections they must leave alone.
+#include "FixtureDatabase.h"
+#include "ListRows.h"
+#include "ScriptedModals.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using nx::test::RowsOf;
+using nx::test::ScriptedModals;
+
+namespace {
+
+QString focusName() {
+    const QWidget* f = QApplication::focusWidget();
+    return f ? f->objectName() : QStringLiteral("(none)");
+}
+
+void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY2(target, "nothing has the focus");
+    QTest::keyClick(target, key, modifiers);
+}
+
+// Where the focus goes on each press, starting from the widget that has it.
+QStringList focusTrail(int presses, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QStringList trail;
+    for (int i = 0; i < presses; ++i) {
+        press(key, modifiers);
+        trail << focusName();
+    }
+    return trail;
+}
+
+QStringList reversedCycle(const QStringList& forward) {
+    // Backwards from the first stop: every other stop in reverse, then the first again.
+    QStringList back(forward.crbegin() + 1, forward.crend());
+    back << forward.last();
+    return back;
+}
+
+} // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+    void chooseCategory(const QString& entry) {
+        const int index = w->CategoryPopUp->findText(entry);
+        QVERIFY(index > 0);
+        w->CategoryPopUp->setCurrentIndex(index);
+        emit w->CategoryPopUp->activated(index);
+    }
+
+    void clickRow(nx::ListBox* list, int row) {
+        const QRect cell = list->visualRect(list->model().index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        modals.takeMessages();
+    }
+
+    void init() {
+        w->TabPanel1->setCurrentIndex(0);
+        w->DietList->DeleteAllRows();
+        w->Amount->SetText(QString());
+        w->gm->setChecked(true);
+        chooseCategory(QStringLiteral("CE Cereals"));
+        QVERIFY(w->FoodList->ListCount() >= 2);
+    }
+
+    void cleanup() {
+        const QString leftovers = modals.leftovers();
+        modals.reset();
+        w->SetDirtyLaundry(false);
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
+    }
+
+    // The whole cycle of the diet page, forwards and backwards, in both button states: a
+    // disabled button is passed over, and no press changes a selection.
+    void tabCyclesThroughTheDietPage_data() {
+        QTest::addColumn<bool>("editing");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("cycle");
+        const QStringList adding{"DietList", "DetailsList", "Amount",  "CategoryPopUp",
+                                 "gm",       "ml",          "Add",     "SearchBox",
+                                 "Search",   "BreakPopUp",  "FoodList"};
+        const QStringList editing{"DietList",  "DetailsList", "Amount",    "CategoryPopUp",
+                                  "gm",        "ml",          "SearchBox", "Search",
+                                  "Duplicate", "BreakPopUp",  "Update",    "Delete",
+                                  "FoodList"};
+        QTest::newRow("adding, Tab") << false << true << adding;
+        QTest::newRow("adding, Shift+Tab") << false << false << reversedCycle(adding);
+        QTest::newRow("editing, Tab") << true << true << editing;
+        QTest::newRow("editing, Shift+Tab") << true << false << reversedCycle(editing);
+    }
+
+    void tabCyclesThroughTheDietPage() {
+        QFETCH(bool, editing);
+        QFETCH(bool, forward);
+        QFETCH(QStringList, cycle);
+        w->DietList->AddRow(QStringList{"100", "gm", "5", "7", "Bread, white"});
+        w->DetailsList->SetListIndex(2);
+        clickRow(w->FoodList, 1);
+        if (editing)
+            clickRow(w->DietList, 0);
+        QCOMPARE(w->Add->isEnabled(), !editing);
+        QCOMPARE(w->Delete->isEnabled(), editing);
+        w->FoodList->setFocus();
+        QCOMPARE(focusName(), QStringLiteral("FoodList"));
+        const int food = w->FoodList->ListIndex();
+        const int diet = w->DietList->ListIndex();
+
+        const QStringList trail =
+            focusTrail(int(cycle.size()), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                       forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCOMPARE(trail, cycle);
+        QCOMPARE(w->FoodList->ListIndex(), food);
+        QCOMPARE(w->DietList->ListIndex(), diet);
+        QVERIFY(w->DetailsList->Selected(2));
+        QVERIFY(w->gm->isChecked());
+    }
+
+    // Choose a food, Tab to the amount, type it and press Return: that food is added.
+    void tabToTheAmountAndReturnAddsTheChosenFood() {
+        clickRow(w->FoodList, 0);
+        clickRow(w->FoodList, 0);
+        const QStringList chosen{w->FoodList->Cell(0, 0), w->FoodList->Cell(0, 1),
+                                 w->FoodList->Cell(0, 2)};
+        for (int i = 0; i < 3; ++i)
+            press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("Amount"));
+        QTest::keyClicks(w->Amount, QStringLiteral("100"));
+        press(Qt::Key_Return);
+        QCOMPARE(RowsOf(w->DietList, 5), (QList<QStringList>{QStringList{"100", "gm"} + chosen}));
+        QCOMPARE(w->FoodList->ListIndex(), 0);
+    }
+
+    // The analysis page: each radio button is a stop of its own, the hidden table is passed
+    // over, and moving through does not choose another analysis.
+    void tabCyclesThroughTheAnalysisPage_data() {
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<QStringList>("cycle");
+        const QStringList cycle{"AnalyseDiet",
+                                "ExportTable",
+                                "AnalyseMealSummary",
+                                "AnalyseMealAverages",
+                                "AnalyseDaySummary",
+                                "AnalyseDailyAverage",
+                                "AnalyseFoodGroupsAsAmounts",
+                                "AnalyseFoodGroupsAsPercentages",
+                                "ExportData",
+                                "Analysis"};
+        QTest::newRow("Tab") << true << cycle;
+        QTest::newRow("Shift+Tab") << false << reversedCycle(cycle);
+    }
+
+    void tabCyclesThroughTheAnalysisPage() {
+        QFETCH(bool, forward);
+        QFETCH(QStringList, cycle);
+        w->DietList->AddRow(QStringList{"100", "gm", "5", "7", "Bread, white"});
+        w->DietList->AddRow(QStringList{"50", "gm", "12", "7", "Rice, boiled"});
+        w->TabPanel1->setCurrentIndex(1);
+        QVERIFY(w->AnalyseDiet->isChecked());
+        QVERIFY(w->Analysis->isVisible());
+        QVERIFY(!w->Summary->isVisible());
+        w->Analysis->SetListIndex(1);
+        w->Analysis->setFocus();
+        QCOMPARE(focusName(), QStringLiteral("Analysis"));
+
+        const QStringList trail =
+            focusTrail(int(cycle.size()), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                       forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QCOMPARE(trail, cycle);
+        QCOMPARE(w->Analysis->ListIndex(), 1);
+        QVERIFY(w->AnalyseDiet->isChecked());
+        QVERIFY(w->Analysis->isVisible());
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
