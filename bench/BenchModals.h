@@ -27,10 +27,8 @@ class BenchModals final : public ModalHandler {
         return AnswerCancel;
     }
     void beep() override { unexpected_ << QStringLiteral("beep"); }
-    QString openFile(const QString&) override { return openPath; }
-    QString saveFile(const QString&, const QString&, const QString&, const QString&) override {
-        return savePath;
-    }
+    QString openFile(const QString&, const QString&) override { return openPath; }
+    QString saveFile(const SaveDialogRequest&) override { return savePath; }
     void showUrl(const QString& url) override { unexpected_ << QStringLiteral("url: ") + url; }
 
   private:

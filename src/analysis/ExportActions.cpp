@@ -1,5 +1,6 @@
 // "Export table" and "Export data": the shown analysis written to a CSV file.
 #include "analysis/CsvExport.h"
+#include "diet/DietFileNames.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
@@ -63,9 +64,12 @@ void RunExport(const Nutrofex& window, nx::ExportLayout layout) {
     const ExportChoice choice = ChooseExport(window);
     const QString title = QString::fromLatin1(
         layout == nx::ExportLayout::Table ? nx::TableExportTitle : nx::DataExportTitle);
-    const QString path =
-        nx::SaveAsDialog(QString::fromLatin1(nx::ExportPromptText),
-                         nx::SuggestedExportFileName(layout, dietName, choice.analysisName), title);
+    nx::SaveDialogRequest request;
+    request.prompt = QString::fromLatin1(nx::ExportPromptText);
+    request.suggestedName = nx::SuggestedExportFileName(layout, dietName, choice.analysisName);
+    request.title = title;
+    request.folder = nx::DietDialogFolder(window.DietFile);
+    const QString path = nx::GetSaveFolderItem(request);
     if (path.isEmpty())
         return;
 

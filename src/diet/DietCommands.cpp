@@ -50,10 +50,13 @@ bool RefusedAsEmpty(const nx::ListBox& list) {
 }
 
 // The chosen file, with the diet extension added when the user typed a name without it.
-QString AskForDietFile() {
-    const QString chosen =
-        nx::GetSaveFolderItem(FileTypes::Diet().Filter(), QStringLiteral("Untitled.nx2"));
-    return nx::WithDietExtension(chosen);
+QString AskForDietFile(const Nutrofex& w) {
+    nx::SaveDialogRequest request;
+    request.filter = FileTypes::Diet().Filter();
+    request.suggestedName = QStringLiteral("Untitled.nx2");
+    request.folder = nx::DietDialogFolder(w.DietFile);
+    request.extension = FileTypes::Diet().Extensions;
+    return nx::GetSaveFolderItem(request);
 }
 
 // The diet now belongs to this file: it is shown, named for the exports and has no unsaved
@@ -77,7 +80,7 @@ void Nutrofex::SaveDiet() {
     }
     if (RefusedAsEmpty(*DietList))
         return;
-    const QString path = AskForDietFile();
+    const QString path = AskForDietFile(*this);
     if (!path.isEmpty() && WriteDiet(*DietList, path, nx::DocumentForm::Plain))
         BindDietToFile(*this, path);
 }
@@ -86,7 +89,7 @@ void Nutrofex::SaveDietAs() {
     SaveDietAsCancelled = true;
     if (RefusedAsEmpty(*DietList))
         return;
-    const QString path = AskForDietFile();
+    const QString path = AskForDietFile(*this);
     if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
         return;
     NXMenuBar::Instance().FileSaveDiet()->setEnabled(true);
@@ -98,7 +101,8 @@ void Nutrofex::OpenDiet() {
     if (nx::AskToSaveDiet(*this) == nx::SavePromptResult::Stop)
         return;
     // Until a file is read and accepted the current diet, its state and binding stay.
-    const QString path = nx::GetOpenFolderItem(FileTypes::Diet().Filter());
+    const QString path =
+        nx::GetOpenFolderItem(FileTypes::Diet().Filter(), nx::DietDialogFolder(DietFile));
     if (path.isEmpty())
         return;
     const std::optional<QByteArray> bytes = nx::ReadWholeFile(path);

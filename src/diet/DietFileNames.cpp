@@ -1,17 +1,12 @@
 #include "diet/DietFileNames.h"
 
-#include "app/FileTypes.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 namespace nx {
 
-QString WithDietExtension(const QString& path) {
-    const QString extension = FileTypes::Diet().Extensions;
-    if (path.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
-        return path;
-    return path + extension;
+QString DietDialogFolder(const QString& dietFile) {
+    return dietFile.isEmpty() ? QString() : QFileInfo(dietFile).absolutePath();
 }
 
 QString DietFileNameOf(const QString& path) {

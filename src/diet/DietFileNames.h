@@ -5,8 +5,8 @@
 // How a diet document's path is completed and shown.
 namespace nx {
 
-// The path with ".nx2" appended when its name does not already end with it (in any case).
-QString WithDietExtension(const QString& path);
+// The folder the diet's file dialogs start in: that of the file last chosen, or none yet.
+QString DietDialogFolder(const QString& dietFile);
 
 // The file's name with its extension, as DietFileName holds it.
 QString DietFileNameOf(const QString& path);

@@ -2,12 +2,56 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace nx {
 namespace {
+
+QMessageBox::StandardButtons ButtonsOf(int buttons) {
+    switch (buttons) {
+    case MsgOkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MsgYesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    default:
+        return QMessageBox::Ok;
+    }
+}
+
+// The answer a pressed button gives. A box closed without a button (Escape, the window's close
+// box) gives what its set's escape answer is: Cancel for a question, OK for a notice.
+int AnswerOf(QMessageBox::StandardButton pressed, int buttons) {
+    switch (pressed) {
+    case QMessageBox::Ok:
+        return AnswerOk;
+    case QMessageBox::Cancel:
+        return AnswerCancel;
+    case QMessageBox::Yes:
+        return AnswerYes;
+    case QMessageBox::No:
+        return AnswerNo;
+    default:
+        return buttons == MsgOkCancel || buttons == MsgYesNoCancel ? AnswerCancel : AnswerOk;
+    }
+}
+
+// Asked by the save dialog about the file that will really be written, which is not always the
+// name the user typed.
+bool ConfirmReplace(QWidget* parent, const QString& title, const QString& path) {
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.exec();
+    return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
+}
 
 // The real dialogs. Only reached when no test handler is installed.
 class WidgetModals final : public ModalHandler {
@@ -17,48 +61,38 @@ class WidgetModals final : public ModalHandler {
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
         box.setWindowTitle(title.isEmpty() ? QStringLiteral("Nutrofex 2") : title);
-        switch (buttons) {
-        case MsgOkCancel:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            break;
-        case MsgYesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
-        case MsgStopOk:
+        if (buttons == MsgStopOk)
             box.setIcon(QMessageBox::Critical);
-            box.setStandardButtons(QMessageBox::Ok);
-            break;
-        default:
-            box.setStandardButtons(QMessageBox::Ok);
-        }
-        switch (box.exec()) {
-        case QMessageBox::Cancel:
-            return AnswerCancel;
-        case QMessageBox::Yes:
-            return AnswerYes;
-        case QMessageBox::No:
-            return AnswerNo;
-        default:
-            return buttons == MsgOkCancel || buttons == MsgYesNoCancel ? AnswerCancel : AnswerOk;
-        }
+        box.setStandardButtons(ButtonsOf(buttons));
+        box.exec();
+        return AnswerOf(box.standardButton(box.clickedButton()), buttons);
     }
     void beep() override { QApplication::beep(); }
-    QString openFile(const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(), QString(),
-                                            filter);
+    QString openFile(const QString& filter, const QString& folder) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
+                                            DialogStartFolder(folder), filter);
     }
-    QString saveFile(const QString& filter, const QString& suggestedName, const QString& prompt,
-                     const QString& title) override {
-        QFileDialog dialog(QApplication::activeWindow(), title.isEmpty() ? prompt : title);
+    QString saveFile(const SaveDialogRequest& r) override {
+        const QString title = r.title.isEmpty() ? r.prompt : r.title;
+        QFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        if (!filter.isEmpty())
-            dialog.setNameFilter(filter);
-        if (!prompt.isEmpty())
-            dialog.setLabelText(QFileDialog::FileName, prompt);
-        dialog.selectFile(suggestedName);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return {};
-        return dialog.selectedFiles().constFirst();
+        // The dialog would ask about the name as typed; the question is ours, about the file
+        // with its extension.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        if (!r.filter.isEmpty())
+            dialog.setNameFilter(r.filter);
+        if (!r.prompt.isEmpty())
+            dialog.setLabelText(QFileDialog::FileName, r.prompt);
+        dialog.setDirectory(DialogStartFolder(r.folder));
+        dialog.selectFile(r.suggestedName);
+        for (;;) {
+            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+                return {};
+            const QString path = WithExtension(dialog.selectedFiles().constFirst(), r.extension);
+            // "No" goes back to the dialog for another name, as the dialog's own question does.
+            if (!QFileInfo::exists(path) || ConfirmReplace(&dialog, dialog.windowTitle(), path))
+                return path;
+        }
     }
     void showUrl(const QString& url) override { QDesktopServices::openUrl(QUrl(url)); }
 };
@@ -90,21 +124,31 @@ void Beep() {
     handler().beep();
 }
 
-QString GetOpenFolderItem(const QString& filter) {
-    return handler().openFile(filter);
+QString GetOpenFolderItem(const QString& filter, const QString& folder) {
+    return handler().openFile(filter, folder);
 }
 
-QString GetSaveFolderItem(const QString& filter, const QString& suggestedName) {
-    return handler().saveFile(filter, suggestedName, QString(), QString());
-}
-
-QString SaveAsDialog(const QString& prompt, const QString& suggestedName, const QString& title,
-                     const QString& filter) {
-    return handler().saveFile(filter, suggestedName, prompt, title);
+QString GetSaveFolderItem(const SaveDialogRequest& request) {
+    return handler().saveFile(request);
 }
 
 void ShowURL(const QString& url) {
     handler().showUrl(url);
+}
+
+QString WithExtension(const QString& path, const QString& extension) {
+    if (path.isEmpty() || extension.isEmpty() || path.endsWith(extension, Qt::CaseInsensitive))
+        return path;
+    return path + extension;
+}
+
+QString DialogStartFolder(const QString& folder) {
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
 }
 
 } // namespace nx

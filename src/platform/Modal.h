@@ -10,15 +10,26 @@ namespace nx {
 enum MsgButtons { MsgOk = 0, MsgOkCancel = 1, MsgYesNoCancel = 3, MsgStopOk = 16 };
 enum MsgAnswer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
 
+// What a save dialog is asked for.
+struct SaveDialogRequest {
+    QString filter;
+    QString suggestedName;
+    QString folder;    // where the dialog starts; empty: the user's documents folder
+    QString extension; // added to a name chosen without it (".nx2"); empty: the name as chosen
+    QString prompt;    // the label of the name field; empty: the dialog's own
+    QString title;     // empty: the prompt
+};
+
 class ModalHandler {
   public:
     virtual ~ModalHandler() = default;
     virtual int msgBox(const QString& prompt, int buttons, const QString& title) = 0;
     virtual void beep() = 0;
-    // Each dialog returns the chosen path, or an empty text when cancelled.
-    virtual QString openFile(const QString& filter) = 0;
-    virtual QString saveFile(const QString& filter, const QString& suggestedName,
-                             const QString& prompt, const QString& title) = 0;
+    // Each dialog returns the chosen path, or an empty text when cancelled. A save dialog
+    // returns the path that will be written, extension added, and has had the user confirm
+    // replacing that very file.
+    virtual QString openFile(const QString& filter, const QString& folder) = 0;
+    virtual QString saveFile(const SaveDialogRequest& request) = 0;
     virtual void showUrl(const QString& url) = 0;
 };
 
@@ -27,10 +38,16 @@ ModalHandler* SetModalHandler(ModalHandler* handler);
 
 int MsgBox(const QString& prompt, int buttons = MsgOk, const QString& title = QString());
 void Beep();
-QString GetOpenFolderItem(const QString& filter);
-QString GetSaveFolderItem(const QString& filter, const QString& suggestedName);
-QString SaveAsDialog(const QString& prompt, const QString& suggestedName, const QString& title,
-                     const QString& filter = QString());
+QString GetOpenFolderItem(const QString& filter, const QString& folder = QString());
+QString GetSaveFolderItem(const SaveDialogRequest& request);
 void ShowURL(const QString& url);
+
+// The path with the extension appended when its name does not already end with it (in any
+// case); an empty path or extension leaves it as it is.
+QString WithExtension(const QString& path, const QString& extension);
+
+// The folder a file dialog starts in: the given one while it exists, else the user's documents
+// folder, else the home folder.
+QString DialogStartFolder(const QString& folder);
 
 } // namespace nx

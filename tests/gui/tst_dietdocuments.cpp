@@ -265,6 +265,31 @@ class TestDietDocuments : public QObject {
         QVERIFY(QFile::remove(file(written)));
     }
 
+    // The dialogs start in the folder of the diet's file; with none yet, where the dialog
+    // itself starts (the documents folder). New Diet keeps the folder of the file last used.
+    void dialogsStartInTheFolderOfTheDietFile() {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("sub")));
+        const QString sub = file(QStringLiteral("sub"));
+        auto folders = [&] {
+            setDiet(Saved, false);
+            modals.answerFile(QString());
+            w->SaveDietAs();
+            modals.answerFile(QString());
+            w->OpenDiet();
+            QStringList shown;
+            for (const ScriptedModals::Dialog& d : modals.takeDialogs())
+                shown << d.kind + QLatin1Char(' ') + d.folder;
+            return shown;
+        };
+        QCOMPARE(folders(), (QStringList{"save ", "open "}));
+        modals.answerFile(file(QStringLiteral("sub/week")));
+        w->SaveDietAs();
+        QCOMPARE(modals.takeDialogs().value(0).extension, QStringLiteral(".nx2"));
+        QCOMPARE(folders(), (QStringList{"save " + sub, "open " + sub}));
+        w->NewDiet();
+        QCOMPARE(folders(), (QStringList{"save " + sub, "open " + sub}));
+    }
+
     void emptyDietNeedsABoundFile() {
         for (bool saveAs : {false, true}) {
             setDiet({}, true);

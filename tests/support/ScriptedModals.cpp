@@ -82,15 +82,15 @@ QString ScriptedModals::nextFile(const QString& what) {
     return files_.dequeue();
 }
 
-QString ScriptedModals::openFile(const QString& filter) {
-    dialogs_.append({QStringLiteral("open"), filter, {}, {}, {}});
+QString ScriptedModals::openFile(const QString& filter, const QString& folder) {
+    dialogs_.append({QStringLiteral("open"), filter, {}, {}, {}, folder, {}});
     return nextFile(QStringLiteral("open"));
 }
 
-QString ScriptedModals::saveFile(const QString& filter, const QString& suggestedName,
-                                 const QString& prompt, const QString& title) {
-    dialogs_.append({QStringLiteral("save"), filter, suggestedName, prompt, title});
-    return nextFile(QStringLiteral("save"));
+QString ScriptedModals::saveFile(const SaveDialogRequest& r) {
+    dialogs_.append({QStringLiteral("save"), r.filter, r.suggestedName, r.prompt, r.title, r.folder,
+                     r.extension});
+    return WithExtension(nextFile(QStringLiteral("save")), r.extension);
 }
 
 } // namespace nx::test

@@ -23,12 +23,15 @@ class ScriptedModals final : public ModalHandler {
         QString suggestedName;
         QString prompt;
         QString title;
+        QString folder;    // where the program asked the dialog to start
+        QString extension; // what a save dialog adds to a name chosen without it
     };
 
     ScriptedModals();
     ~ScriptedModals() override;
 
     // Next answers: a button for a message box with choices, a path for a dialog ("" = cancel).
+    // A save dialog completes the path with its extension, as the real one does.
     void answer(int button) { answers_.enqueue(button); }
     void answerFile(const QString& path) { files_.enqueue(path); }
 
@@ -45,9 +48,8 @@ class ScriptedModals final : public ModalHandler {
 
     int msgBox(const QString& prompt, int buttons, const QString& title) override;
     void beep() override { ++beeps_; }
-    QString openFile(const QString& filter) override;
-    QString saveFile(const QString& filter, const QString& suggestedName, const QString& prompt,
-                     const QString& title) override;
+    QString openFile(const QString& filter, const QString& folder) override;
+    QString saveFile(const SaveDialogRequest& request) override;
     void showUrl(const QString& url) override { urls_ << url; }
 
   private:

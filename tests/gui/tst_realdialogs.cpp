@@ -1,0 +1,197 @@
+// The real message boxes and file dialogs, pressed as a user presses them: no answers are
+// scripted here, so what each real button gives and which file the real save dialog asks
+// about is what is tested.
+#include "FileBytes.h"
+#include "FixtureDatabase.h"
+#include "ListRows.h"
+#include "RealModals.h"
+#include "app/NXMenuBar.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/Modal.h"
+
+#include <QAction>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using nx::test::Bytes;
+using nx::test::RealModals;
+using nx::test::RowsOf;
+using nx::test::WriteBytes;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const Rows Diet{{"150", "gm", "A", "7", "Apple, raw"}, {"-", "-", "$", "-20", "End of Breakfast"}};
+const QByteArray Earlier("an earlier file, not a diet\n");
+
+enum class Press { Ok, Cancel, Yes, No, Escape };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Press)
+
+class TestRealDialogs : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    QTemporaryDir dir;
+    RealModals real;
+    Nutrofex* w = nullptr;
+
+    void queue(Press press) {
+        switch (press) {
+        case Press::Ok:
+            return real.thenPress(QMessageBox::Ok);
+        case Press::Cancel:
+            return real.thenPress(QMessageBox::Cancel);
+        case Press::Yes:
+            return real.thenPress(QMessageBox::Yes);
+        case Press::No:
+            return real.thenPress(QMessageBox::No);
+        case Press::Escape:
+            return real.thenEscape();
+        }
+    }
+
+    void setDiet(const Rows& rows, bool dirty) {
+        nx::test::SetRows(w->DietList, rows);
+        w->SetDirtyLaundry(dirty);
+    }
+
+    // Bound to a file in the test folder, so the dialogs start there.
+    void bindToTestFolder() {
+        w->DietFile = dir.filePath(QStringLiteral("bound.nx2"));
+        w->FileHasGotName = true;
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        QVERIFY(dir.isValid());
+        w = Nutrofex::Instance();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+    void cleanup() {
+        const QString leftovers = real.leftovers();
+        real.reset();
+        w->SetDirtyLaundry(false);
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
+    }
+
+    void everyButtonGivesItsOwnAnswer_data() {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<Press>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK of OK") << int(nx::MsgOk) << Press::Ok << int(nx::AnswerOk);
+        QTest::newRow("OK of stop, OK") << int(nx::MsgStopOk) << Press::Ok << int(nx::AnswerOk);
+        QTest::newRow("Escape of OK") << int(nx::MsgOk) << Press::Escape << int(nx::AnswerOk);
+        QTest::newRow("OK of OK, Cancel") << int(nx::MsgOkCancel) << Press::Ok << int(nx::AnswerOk);
+        QTest::newRow("Cancel of OK, Cancel")
+            << int(nx::MsgOkCancel) << Press::Cancel << int(nx::AnswerCancel);
+        QTest::newRow("Escape of OK, Cancel")
+            << int(nx::MsgOkCancel) << Press::Escape << int(nx::AnswerCancel);
+        QTest::newRow("Yes of Yes, No, Cancel")
+            << int(nx::MsgYesNoCancel) << Press::Yes << int(nx::AnswerYes);
+        QTest::newRow("No of Yes, No, Cancel")
+            << int(nx::MsgYesNoCancel) << Press::No << int(nx::AnswerNo);
+        QTest::newRow("Cancel of Yes, No, Cancel")
+            << int(nx::MsgYesNoCancel) << Press::Cancel << int(nx::AnswerCancel);
+        QTest::newRow("Escape of Yes, No, Cancel")
+            << int(nx::MsgYesNoCancel) << Press::Escape << int(nx::AnswerCancel);
+    }
+
+    void everyButtonGivesItsOwnAnswer() {
+        QFETCH(int, buttons);
+        QFETCH(Press, press);
+        QFETCH(int, answer);
+        queue(press);
+        QCOMPARE(nx::MsgBox(QStringLiteral("Go on?"), buttons), answer);
+        QCOMPARE(real.takeSeen(), QStringList{"Go on?"});
+    }
+
+    // Delete asks through the real box: OK removes the row, Cancel and Escape keep it.
+    void deleteRemovesTheRowOnlyOnOk_data() {
+        QTest::addColumn<Press>("press");
+        QTest::addColumn<Rows>("left");
+        QTest::newRow("OK") << Press::Ok << Rows{Diet[1]};
+        QTest::newRow("Cancel") << Press::Cancel << Diet;
+        QTest::newRow("Escape") << Press::Escape << Diet;
+    }
+
+    void deleteRemovesTheRowOnlyOnOk() {
+        QFETCH(Press, press);
+        QFETCH(Rows, left);
+        setDiet(Diet, false);
+        w->DietList->SetListIndex(0);
+        QVERIFY(w->Delete->isEnabled());
+        queue(press);
+        QTest::mouseClick(w->Delete, Qt::LeftButton);
+        QCOMPARE(real.takeSeen(),
+                 QStringList{"Are you sure you want to delete the selected item?"});
+        QCOMPARE(RowsOf(w->DietList, 5), left);
+        QCOMPARE(w->DirtyLaundry(), left != Diet);
+    }
+
+    // A name typed without ".nx2" over an existing "<name>.nx2": the question names that file,
+    // "No" goes back to the dialog and leaves the file alone, "Yes" replaces it. Save As and
+    // the save prompt of New Diet take the same road.
+    void replacingAFileAsksAboutTheFileWritten_data() {
+        QTest::addColumn<bool>("fromNewDiet");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("Save As, No") << false << false;
+        QTest::newRow("Save As, Yes") << false << true;
+        QTest::newRow("New Diet, save first, No") << true << false;
+        QTest::newRow("New Diet, save first, Yes") << true << true;
+    }
+
+    void replacingAFileAsksAboutTheFileWritten() {
+        QFETCH(bool, fromNewDiet);
+        QFETCH(bool, replace);
+        const QString target = dir.filePath(QStringLiteral("x.nx2"));
+        QVERIFY(WriteBytes(target, Earlier));
+        bindToTestFolder();
+        setDiet(Diet, true);
+
+        if (fromNewDiet) {
+            w->FileHasGotName = false; // unbound, with a file held: Yes asks for a file
+            queue(Press::Yes);
+        }
+        real.thenSaveAs(QStringLiteral("x"));
+        real.thenPress(replace ? QMessageBox::Yes : QMessageBox::No);
+        if (!replace)
+            real.thenCancelDialog();
+        QAction* command = fromNewDiet ? NXMenuBar::Instance().FileNewDiet()
+                                       : NXMenuBar::Instance().FileSaveDietAs();
+        command->trigger();
+
+        const QString folder = QDir(dir.path()).absolutePath();
+        QStringList expected{folder, "x.nx2 already exists.\nDo you want to replace it?"};
+        if (fromNewDiet)
+            expected.prepend(QStringLiteral("Do you want to save the current diet?"));
+        if (!replace)
+            expected << folder;
+        QCOMPARE(real.takeSeen(), expected);
+
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x"))));
+        if (replace) {
+            QVERIFY(Bytes(target).startsWith("Kestrelbay"));
+            QVERIFY(!w->DirtyLaundry());
+            QCOMPARE(w->DietFile, target);
+            QCOMPARE(RowsOf(w->DietList, 5), fromNewDiet ? Rows{} : Diet);
+        } else {
+            QCOMPARE(Bytes(target), Earlier);
+            QVERIFY(w->DirtyLaundry());
+            QCOMPARE(RowsOf(w->DietList, 5), Diet);
+            QCOMPARE(w->DietFile, dir.filePath(QStringLiteral("bound.nx2")));
+        }
+        QVERIFY(QFile::remove(target));
+    }
+};
+
+QTEST_MAIN(TestRealDialogs)
+#include "tst_realdialogs.moc"
