@@ -179,12 +179,16 @@ SummaryTable BuildSummary(SummaryAnalysis& analysis, const QVector<ListModel::Ro
     // A failure leaves the layout made before the database was read, without rows.
     const SummaryTable laidOut = table;
     bool built = false;
-    if (std::optional<SqliteDatabase> db = OpenFoodDatabase()) {
+    std::optional<SqliteDatabase> db = OpenFoodDatabase();
+    if (db) {
         built = BuildFromDatabase(analysis, table, diet, *db);
         db->Close();
     }
     if (!built) {
-        ReportDatabaseFailure(WithBeep::No);
+        if (db)
+            ReportDatabaseNotRead(*db, WithBeep::No);
+        else
+            ReportDatabaseNotOpened(WithBeep::No);
         table = laidOut;
     }
     analysis.finalPass(table);

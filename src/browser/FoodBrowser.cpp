@@ -36,9 +36,9 @@ void Nutrofex::CategoryPopUp_Open() {
         return;
     const std::optional<nx::RecordSet> categories = nx::SelectCategories(*db);
     if (!categories) {
-        // Treated as a database that could not be opened: the chooser stays without entries.
+        // The chooser stays without entries.
         db->Close();
-        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
         return;
     }
     CategoryPopUp->AddRow(QString());
@@ -68,7 +68,7 @@ void Nutrofex::CategoryPopUp_Change() {
     const std::optional<nx::RecordSet> foods = nx::SelectFoodsOfCategory(*db, code);
     db->Close();
     if (!foods) {
-        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
         return;
     }
     FoodFill(*FoodList, *foods);
@@ -82,7 +82,7 @@ void Nutrofex::Search_Action() {
         nx::SelectFoodsByWords(*db, nx::SearchWords(SearchBox->Text()));
     db->Close();
     if (!foods) {
-        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
         return;
     }
     FoodFill(*FoodList, *foods);

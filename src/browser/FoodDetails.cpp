@@ -25,7 +25,7 @@ void Nutrofex::FoodList_Change() {
     // A statement that fails on an open database leaves the panel as it was, rather than
     // showing a half-written food.
     if (food.anyFailed() || !nutrients) {
-        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
         return;
     }
 

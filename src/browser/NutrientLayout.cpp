@@ -57,7 +57,7 @@ void Nutrofex::TabPanel1_Open() {
         if (nutrients)
             LayOutNutrientColumns(*Analysis, *nutrients);
         else
-            nx::ReportDatabaseFailure(nx::WithBeep::No);
+            nx::ReportDatabaseNotRead(*db, nx::WithBeep::No);
     }
 
     for (int c = 5; c <= Analysis->ColumnCount() - 1; ++c)
@@ -74,7 +74,7 @@ void Nutrofex::TabPanel1_Open() {
         if (nutrients)
             DetailsList->SetRows(DetailsRows(*nutrients));
         else
-            nx::ReportDatabaseFailure(nx::WithBeep::No);
+            nx::ReportDatabaseNotRead(*db, nx::WithBeep::No);
     }
     DetailsList->SetColumnAlignment(1, ColumnAlign::Decimal);
     DetailsList->SetColumnAlignmentOffset(1, -40);

@@ -72,5 +72,5 @@ void Nutrofex::DietList_Change() {
     }
     db->Close();
     if (!shown)
-        nx::ReportDatabaseFailure(nx::WithBeep::Yes);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
 }

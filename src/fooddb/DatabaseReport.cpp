@@ -5,16 +5,33 @@
 
 namespace nx {
 
-void ReportDatabaseFailure(WithBeep beep) {
+namespace {
+
+void Report(const QString& message, WithBeep beep) {
     if (beep == WithBeep::Yes)
         Beep();
-    MsgBox(QString::fromLatin1(DatabaseNotOpenedMessage));
+    MsgBox(message);
+}
+
+} // namespace
+
+QString DatabaseNotReadText(const QString& reason) {
+    const QString line = QString::fromLatin1(DatabaseNotReadMessage);
+    return reason.isEmpty() ? line : QStringLiteral("%1\n\n%2").arg(line, reason);
+}
+
+void ReportDatabaseNotOpened(WithBeep beep) {
+    Report(QString::fromLatin1(DatabaseNotOpenedMessage), beep);
+}
+
+void ReportDatabaseNotRead(const SqliteDatabase& db, WithBeep beep) {
+    Report(DatabaseNotReadText(db.FirstFailure()), beep);
 }
 
 std::optional<SqliteDatabase> OpenFoodDatabaseOrReport(WithBeep beep) {
     std::optional<SqliteDatabase> db = OpenFoodDatabase();
     if (!db)
-        ReportDatabaseFailure(beep);
+        ReportDatabaseNotOpened(beep);
     return db;
 }
 

@@ -33,13 +33,15 @@ SqliteDatabase::~SqliteDatabase() {
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(std::move(other.error_)) {}
+    : handle_(std::exchange(other.handle_, nullptr)), error_(std::move(other.error_)),
+      firstFailure_(std::move(other.firstFailure_)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, nullptr);
         error_ = std::move(other.error_);
+        firstFailure_ = std::move(other.firstFailure_);
     }
     return *this;
 }
@@ -53,6 +55,7 @@ void SqliteDatabase::Close() {
 
 bool SqliteDatabase::Connect(const QString& path) {
     Close();
+    firstFailure_.clear();
     // An empty name would open a private temporary database instead of failing.
     if (path.isEmpty()) {
         error_ = QStringLiteral("no database file given");
@@ -79,20 +82,17 @@ bool SqliteDatabase::Connect(const QString& path) {
 
 std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
-    if (!handle_) {
-        error_ = QStringLiteral("not connected");
-        return std::nullopt;
-    }
+    if (!handle_)
+        return Fail(QStringLiteral("not connected"));
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
-        error_ = QString::fromUtf8(sqlite3_errmsg(handle_));
+        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
         sqlite3_finalize(statement);
-        return std::nullopt;
+        return Fail(message);
     }
-    auto fail = [&](const QString& message) -> std::optional<RecordSet> {
-        error_ = message;
+    auto fail = [&](const QString& message) {
         sqlite3_finalize(statement);
-        return std::nullopt;
+        return Fail(message);
     };
     if (!sqlite3_stmt_readonly(statement))
         return fail(QStringLiteral("only reading statements are allowed"));
@@ -127,6 +127,13 @@ std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
     sqlite3_finalize(statement);
     error_.clear();
     return RecordSet(std::move(columns), std::move(rows));
+}
+
+std::optional<RecordSet> SqliteDatabase::Fail(const QString& message) {
+    error_ = message;
+    if (firstFailure_.isEmpty())
+        firstFailure_ = message;
+    return std::nullopt;
 }
 
 } // namespace nx

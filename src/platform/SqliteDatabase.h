@@ -62,11 +62,18 @@ class SqliteDatabase {
     // an empty RecordSet means it ran and found nothing.
     std::optional<RecordSet> SQLSelect(const char* sql, const QStringList& boundValues = {});
 
+    // SQLite's reason for the last statement that failed; a later success clears it.
     QString ErrorMessage() const { return error_; }
+    // SQLite's reason for the first statement that failed since Connect, kept through later
+    // statements and Close: a handler may run on after a failure and reports it at the end.
+    QString FirstFailure() const { return firstFailure_; }
 
   private:
+    std::optional<RecordSet> Fail(const QString& message);
+
     sqlite3* handle_ = nullptr;
     QString error_;
+    QString firstFailure_;
 };
 
 } // namespace nx

@@ -1,7 +1,8 @@
 // Food databases no one should hand the program: empty, not a database, cut short, missing a
 // table, NULL and numeric values, absurd numbers, names with TAB and line feeds, locked by a
-// writer. Every handler that reads the database runs against each: it says "The database
-// couldn't be opened." or shows a sane display, and never crashes, hangs or writes the file.
+// writer. Every handler that reads the database runs against each: it says the database
+// couldn't be opened or couldn't be read, or shows a sane display, and never crashes, hangs or
+// writes the file.
 //
 // Each situation is met twice: in this process, whose window was laid out from a sound
 // database that is then replaced; and in a child process of this same program, whose window
@@ -39,6 +40,7 @@ using nx::test::WriteBytes;
 namespace {
 
 const QString CouldNotOpen = QStringLiteral("The database couldn't be opened.");
+const QString CouldNotRead = QStringLiteral("The database couldn't be read.\n\n");
 const char SituationVariable[] = "NX_BAD_DATABASE";
 
 const QList<QStringList> SmallDiet{
@@ -106,9 +108,9 @@ UPDATE Categories SET CategoryName = 'Fruit' || char(10) || 'and more' WHERE Cat
 UPDATE CSM SET Portion1 = '1' || char(9) || 'medium' WHERE FoodCode = 'A7';
 )";
 
-// Kinds of situation: unreadable ones must be reported at least once; readable ones are shown
-// without any message.
-enum class Expect { Reported, Shown };
+// Kinds of situation: unreadable ones must be reported at least once, as a connection that
+// fails or as a statement failing on an open one; readable ones are shown without any message.
+enum class Expect { NotOpened, NotRead, Shown };
 
 struct Situation {
     const char* name;
@@ -116,20 +118,42 @@ struct Situation {
 };
 
 const Situation Situations[] = {
-    {"empty file", Expect::Reported},         {"text file", Expect::Reported},
-    {"truncated to half", Expect::Reported},  {"truncated inside the first page", Expect::Reported},
-    {"without Categories", Expect::Reported}, {"without FoodNames", Expect::Reported},
-    {"without CSM", Expect::Reported},        {"without NutrNames", Expect::Reported},
-    {"without Nutrients", Expect::Reported},  {"NULL and numeric values", Expect::Shown},
-    {"Nutrient of 1e308", Expect::Shown},     {"TAB and line feeds in names", Expect::Shown},
-    {"locked by a writer", Expect::Reported},
+    // SQLite takes an empty file for an empty database: its statements find no tables.
+    {"empty file", Expect::NotRead},
+    {"text file", Expect::NotOpened},
+    // A file shorter than its header says fails at connecting.
+    {"truncated to half", Expect::NotOpened},
+    {"truncated inside the first page", Expect::NotOpened},
+    {"without Categories", Expect::NotRead},
+    {"without FoodNames", Expect::NotRead},
+    {"without CSM", Expect::NotRead},
+    {"without NutrNames", Expect::NotRead},
+    {"without Nutrients", Expect::NotRead},
+    {"NULL and numeric values", Expect::Shown},
+    {"Nutrient of 1e308", Expect::Shown},
+    {"TAB and line feeds in names", Expect::Shown},
+    // The writer's lock keeps the schema from being read at connecting.
+    {"locked by a writer", Expect::NotOpened},
 };
 
 Expect ExpectationOf(const QString& name) {
     for (const Situation& s : Situations)
         if (name == QLatin1String(s.name))
             return s.expect;
-    return Expect::Reported;
+    return Expect::NotOpened;
+}
+
+// Whether a prompt is the situation's message; a failing statement's ends with SQLite's reason.
+bool IsMessageFor(Expect expect, const QString& prompt) {
+    switch (expect) {
+    case Expect::NotOpened:
+        return prompt == CouldNotOpen;
+    case Expect::NotRead:
+        return prompt.startsWith(CouldNotRead) && prompt.size() > CouldNotRead.size();
+    case Expect::Shown:
+        break;
+    }
+    return false;
 }
 
 // Another connection that holds an exclusive lock with a change not yet committed.
@@ -231,8 +255,8 @@ QList<QStringList> ParseCsv(const QString& text) {
 // each that only the database message was shown and that every number is a plain decimal.
 class HandlerRun {
   public:
-    HandlerRun(Nutrofex* w, ScriptedModals& modals, const QString& scratch)
-        : w_(w), modals_(modals), scratch_(scratch) {}
+    HandlerRun(Nutrofex* w, ScriptedModals& modals, const QString& scratch, Expect expect)
+        : w_(w), modals_(modals), scratch_(scratch), expect_(expect) {}
 
     int messages = 0;
 
@@ -253,7 +277,7 @@ class HandlerRun {
     void takeMessages(const char* where) {
         const QStringList prompts = modals_.takePrompts();
         for (const QString& prompt : prompts)
-            QVERIFY2(prompt == CouldNotOpen,
+            QVERIFY2(IsMessageFor(expect_, prompt),
                      qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(where), prompt)));
         messages += int(prompts.size());
         modals_.takeBeeps();
@@ -366,6 +390,7 @@ class HandlerRun {
     Nutrofex* w_;
     ScriptedModals& modals_;
     QString scratch_;
+    Expect expect_;
 };
 
 void SetDiet(Nutrofex* w) {
@@ -394,19 +419,19 @@ class StartOnBadDatabase : public QObject {
         before = Bytes(home.databasePath());
         w = Nutrofex::Instance();
         for (const QString& prompt : modals.takePrompts())
-            QCOMPARE(prompt, CouldNotOpen);
+            QVERIFY2(IsMessageFor(ExpectationOf(situation), prompt), qPrintable(prompt));
         modals.takeBeeps();
         QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
     }
 
     void everyHandlerCopes() {
         SetDiet(w);
-        HandlerRun run(w, modals, home.dataHome());
+        HandlerRun run(w, modals, home.dataHome(), ExpectationOf(situation));
         run.run();
-        if (ExpectationOf(situation) == Expect::Reported)
-            QVERIFY(run.messages > 0);
-        else
+        if (ExpectationOf(situation) == Expect::Shown)
             QCOMPARE(run.messages, 0);
+        else
+            QVERIFY(run.messages > 0);
         QCOMPARE(Bytes(home.databasePath()), before);
     }
 };
@@ -446,15 +471,15 @@ class TestBadInputDatabases : public QObject {
         SetDiet(w);
         QElapsedTimer timer;
         timer.start();
-        HandlerRun run(w, modals, home.dataHome());
+        HandlerRun run(w, modals, home.dataHome(), ExpectationOf(situation));
         run.run();
         if (QTest::currentTestFailed())
             return;
         qInfo("every handler ran in %lld ms, %d messages", timer.elapsed(), run.messages);
-        if (ExpectationOf(situation) == Expect::Reported)
-            QVERIFY(run.messages > 0);
-        else
+        if (ExpectationOf(situation) == Expect::Shown)
             QCOMPARE(run.messages, 0);
+        else
+            QVERIFY(run.messages > 0);
         QCOMPARE(Bytes(home.databasePath()), before);
         writer.release();
         QVERIFY(BuildFixture(home));

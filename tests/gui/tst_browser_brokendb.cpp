@@ -17,6 +17,8 @@ using nx::test::ScriptedModals;
 namespace {
 
 const QString notOpened = QStringLiteral("The database couldn't be opened.");
+const QString noNutrientList =
+    QStringLiteral("The database couldn't be read.\n\nno such table: NutrNames");
 
 const char brokenSql[] = R"(
 CREATE TABLE Categories (Category TEXT, CategoryName TEXT, CatColumn TEXT);
@@ -67,7 +69,7 @@ class TestBrowserBrokenDatabase : public QObject {
 
     void missingNutrientListIsReportedAtStart() {
         // Each list whose layout needs the nutrient list says so once, without a beep.
-        QCOMPARE(modals.takePrompts(), (QStringList{notOpened, notOpened}));
+        QCOMPARE(modals.takePrompts(), (QStringList{noNutrientList, noNutrientList}));
         QCOMPARE(modals.takeBeeps(), 0);
         QCOMPARE(w->Analysis->Heading(5), QStringLiteral("Weight [g]"));
         QCOMPARE(w->Analysis->Heading(6), QString());
@@ -120,7 +122,7 @@ class TestBrowserBrokenDatabase : public QObject {
         choose(w->CategoryPopUp, 1);
         w->FoodNameDisplay->SetCaption(QStringLiteral("kept"));
         w->FoodList->SetListIndex(0);
-        QCOMPARE(modals.takePrompts(), QStringList{notOpened});
+        QCOMPARE(modals.takePrompts(), QStringList{noNutrientList});
         QCOMPARE(modals.takeBeeps(), 1);
         QCOMPARE(w->FoodNameDisplay->Caption(), QStringLiteral("kept"));
         QVERIFY(!w->Add->isEnabled());

@@ -19,6 +19,7 @@ using nx::test::ScriptedModals;
 namespace {
 
 const QString notOpened = QStringLiteral("The database couldn't be opened.");
+const QString notRead = QStringLiteral("The database couldn't be read.\n\n");
 
 void choose(nx::PopupMenu* popup, int index) {
     popup->setCurrentIndex(index);
@@ -44,8 +45,8 @@ class TestBrowserNoDatabase : public QObject {
         w->SearchBox->SetText(text);
         QTest::mouseClick(w->Search, Qt::LeftButton);
     }
-    void expectFailureWithBeep() {
-        QCOMPARE(modals.takePrompts(), QStringList{notOpened});
+    void expectFailureWithBeep(const QString& prompt = notOpened) {
+        QCOMPARE(modals.takePrompts(), QStringList{prompt});
         QCOMPARE(modals.takeBeeps(), 1);
     }
     // Sets the panel to known texts, the buttons to the editing state and the focus away.
@@ -133,14 +134,15 @@ class TestBrowserNoDatabase : public QObject {
 
         markPanel();
         w->FoodList->selectRow(rowNamed(w->FoodList, QStringLiteral("Milk, whole")));
-        expectFailureWithBeep();
+        // The nutrient list read after the failure does not hide its reason.
+        expectFailureWithBeep(notRead + "no such table: Nutrients");
         expectPanelUnchanged();
 
         // Without FoodNames a search keeps the list it had.
         QVERIFY(home.buildDatabase(
             QStringLiteral("CREATE TABLE Categories (Category, CategoryName, CatColumn);")));
         search(QStringLiteral("honey"));
-        expectFailureWithBeep();
+        expectFailureWithBeep(notRead + "no such table: FoodNames");
         QCOMPARE(w->FoodList->ListCount(), 9);
     }
 
@@ -158,7 +160,7 @@ class TestBrowserNoDatabase : public QObject {
     void categoryChooserWithoutCategoriesTable() {
         QVERIFY(home.buildDatabase(QStringLiteral("CREATE TABLE FoodNames (FoodCode);")));
         w->CategoryPopUp_Open();
-        expectFailureWithBeep();
+        expectFailureWithBeep(notRead + "no such table: Categories");
         QCOMPARE(w->CategoryPopUp->ListCount(), 0);
         QCOMPARE(w->FoodList->ListCount(), 9);
     }

@@ -19,6 +19,7 @@ namespace {
 const QStringList Apple{"100", "gm", "A", "7", "Apple, raw"};
 const QStringList Breakfast{"-", "-", "$", "-20", "End of Breakfast"};
 const QString CouldNotOpen = QStringLiteral("The database couldn't be opened.");
+const QString CouldNotRead = QStringLiteral("The database couldn't be read.\n\n");
 } // namespace
 
 class TestRowDetailsDatabaseFaults : public QObject {
@@ -109,7 +110,8 @@ class TestRowDetailsDatabaseFaults : public QObject {
         QVERIFY(!w->Add->isEnabled());
         if (reported) {
             QCOMPARE(modals.takeBeeps(), 1);
-            QCOMPARE(modals.takePrompts(), QStringList{CouldNotOpen});
+            // The reason is the first failure's, not that of a statement run after it.
+            QCOMPARE(modals.takePrompts(), QStringList{CouldNotRead + "no such table: " + table});
             QCOMPARE(column(1), shown);
             QCOMPARE(labels(), shownLabels);
         } else {

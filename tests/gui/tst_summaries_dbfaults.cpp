@@ -14,6 +14,7 @@ using nx::test::ScriptedModals;
 namespace {
 
 const QString CouldNotOpen = QStringLiteral("The database couldn't be opened.");
+const QString CouldNotRead = QStringLiteral("The database couldn't be read.\n\n");
 const QStringList MealKinds{
     "End of Early Morning",    "End of Breakfast",    "End of During Morning", "End of Midday Meal",
     "End of During Afternoon", "End of Evening Meal", "End of During Evening"};
@@ -97,8 +98,8 @@ class TestSummariesDatabaseFaults : public QObject {
         QVERIFY(!QFile::exists(home.databasePath()));
     }
 
-    // A statement that fails on an open database is reported like a database that can't be
-    // opened, never shown as an empty or partial table. Each analysis fails only on the tables
+    // A statement that fails on an open database is reported with SQLite's reason, never shown
+    // as an empty or partial table. Each analysis fails only on the tables
     // it reads: the meal and day analyses read neither FoodNames nor Categories.
     void failingStatementIsReported_data() {
         QTest::addColumn<QString>("table");
@@ -124,7 +125,7 @@ class TestSummariesDatabaseFaults : public QObject {
                 QCOMPARE(w->Summary->ListCount(), 6);
                 continue;
             }
-            QCOMPARE(modals.takePrompts(), QStringList{CouldNotOpen});
+            QCOMPARE(modals.takePrompts(), QStringList{CouldNotRead + "no such table: " + table});
             QCOMPARE(modals.takeBeeps(), 0);
             QCOMPARE(headings(), FailedHeadings(analysis));
             QCOMPARE(w->Summary->ListCount(), 0);

@@ -1,4 +1,5 @@
 #include "FixtureDatabase.h"
+#include "fooddb/DatabaseReport.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "platform/SqliteDatabase.h"
@@ -57,6 +58,7 @@ class TestFoodDatabase : public QObject {
     void missingDatabaseIsNotCreated();
     void fileThatIsNoDatabase();
     void missingTableFailsTheStatement();
+    void firstFailureIsKeptForTheReport();
 
   private:
     std::unique_ptr<test::FixtureHome> home_;
@@ -296,6 +298,31 @@ void TestFoodDatabase::missingTableFailsTheStatement() {
 
     QVERIFY(broken.removeDatabase());
     QVERIFY(!OpenFoodDatabase());
+}
+
+// A handler runs on after a failing statement and closes the connection before it reports; the
+// report must still give the reason of a statement that failed.
+void TestFoodDatabase::firstFailureIsKeptForTheReport() {
+    test::FixtureHome broken(false);
+    QVERIFY(broken.buildDatabase(sqlWithoutNutrients()));
+    SqliteDatabase db;
+    QVERIFY(db.Connect(broken.databasePath()));
+    QCOMPARE(db.FirstFailure(), QString());
+
+    FoodLookup lookup(db);
+    lookup.prefetch({"A7", "AB007"}); // fails, then find() fails again one by one
+    QVERIFY(lookup.find("A7").anyFailed());
+    QVERIFY(lookup.nutrientSequence());
+    QCOMPARE(db.ErrorMessage(), QString()); // cleared by the success
+    QVERIFY(!db.SQLSelect("SELECT * FROM Nowhere"));
+    db.Close();
+    QCOMPARE(db.FirstFailure(), QString("no such table: Nutrients"));
+    QCOMPARE(DatabaseNotReadText(db.FirstFailure()),
+             QString("The database couldn't be read.\n\nno such table: Nutrients"));
+    QCOMPARE(DatabaseNotReadText(QString()), QString("The database couldn't be read."));
+
+    QVERIFY(db.Connect(broken.databasePath()));
+    QCOMPARE(db.FirstFailure(), QString()); // each connection starts afresh
 }
 
 QTEST_GUILESS_MAIN(TestFoodDatabase)

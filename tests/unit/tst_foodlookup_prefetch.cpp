@@ -88,6 +88,8 @@ class TestFoodLookupPrefetch : public QObject {
         batched.prefetch(codes);
         for (const QString& code : codes)
             QCOMPARE(describe(batched.find(code)), describe(plain.find(code)));
+        // A failing batch statement fails for the same reason as the lookups one by one.
+        QCOMPARE(together.FirstFailure(), oneByOne.FirstFailure());
     }
 };
 
