@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// How a diet document's path is completed and shown.
+// How a diet document's path is shown, and where its file dialogs start.
 namespace nx {
 
 // The folder the diet's file dialogs start in: that of the file last chosen, or none yet.
