@@ -1,7 +1,9 @@
 // The "Nutrient Data" view: rebuilding its table when the analysis page is shown, and bringing
 // it back in front of the summary table.
 #include "analysis/NutrientDataTable.h"
+#include "analysis/SummaryFrame.h"
 #include "fooddb/DatabaseReport.h"
+#include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -24,25 +26,78 @@ QStringList NutrientTags(nx::FoodLookup& lookup) {
     return tags;
 }
 
-// Replaces the rows of Analysis with the current diet's; false when the database could not be
-// opened, which leaves the table as it was.
-bool RebuildNutrientData(Nutrofex& window) {
-    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
-    if (!db)
+// The diet rows, cells 0 to 4, that the Nutrient Data table was last built from.
+QVector<nx::ListModel::Row>& BuiltFromDiet() {
+    static QVector<nx::ListModel::Row> diet;
+    return diet;
+}
+
+nx::ListModel::Row DietCells(const nx::ListModel::Row& row) {
+    return row.mid(0, 5);
+}
+
+bool TableShowsDiet(const QVector<nx::ListModel::Row>& diet) {
+    const QVector<nx::ListModel::Row>& built = BuiltFromDiet();
+    if (built.size() != diet.size())
         return false;
-    nx::FoodLookup lookup(*db);
+    for (qsizetype r = 0; r < diet.size(); ++r)
+        if (built[r] != DietCells(diet[r]))
+            return false;
+    return true;
+}
+
+// After a build that failed, the table may keep the figures of the diet it was built from, but
+// never show them for a diet that has since been replaced or changed.
+void KeepOnlyFiguresOfDiet(Nutrofex& window, const QVector<nx::ListModel::Row>& diet) {
+    if (TableShowsDiet(diet))
+        return;
+    window.Analysis->DeleteAllRows();
+    BuiltFromDiet().clear();
+}
+
+// Replaces the rows of Analysis with the current diet's; false, after telling the user, when
+// the database could not be opened or a statement the table needs failed on it.
+bool RebuildNutrientData(Nutrofex& window) {
     const QVector<nx::ListModel::Row>& diet = window.DietList->model().rows();
-    // All the diet's foods in one go: one pass over a table without an index.
-    lookup.prefetch(nx::DietFoodCodes(diet));
-    const QStringList tags = NutrientTags(lookup);
-    QVector<nx::ListModel::Row> rows =
-        nx::NutrientDataRows(diet, tags, window.Analysis->ColumnCount(),
-                             [&lookup](const QString& foodCode) -> const nx::FoodFacts& {
-                                 return lookup.find(foodCode);
-                             });
+    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabase();
+    if (!db) {
+        KeepOnlyFiguresOfDiet(window, diet);
+        nx::ReportDatabaseNotOpened(nx::WithBeep::Yes);
+        return false;
+    }
+    bool failed = false;
+    QVector<nx::ListModel::Row> rows;
+    {
+        nx::FoodLookup lookup(*db);
+        // All the diet's foods in one go: one pass over a table without an index.
+        lookup.prefetch(nx::DietFoodCodes(diet));
+        failed = !lookup.nutrientSequence();
+        const QStringList tags = NutrientTags(lookup);
+        if (!failed)
+            rows = nx::NutrientDataRows(
+                diet, tags, window.Analysis->ColumnCount(),
+                [&lookup, &failed](const QString& foodCode) -> const nx::FoodFacts& {
+                    const nx::FoodFacts& food = lookup.find(foodCode);
+                    // The table reads a food's measures and values, never its names.
+                    if (!food.measures || !food.values)
+                        failed = true;
+                    return food;
+                });
+    }
+    db->Close();
+    if (failed) {
+        // Figures worked out without some of the food's rows would look like the result.
+        KeepOnlyFiguresOfDiet(window, diet);
+        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
+        return false;
+    }
+    QVector<nx::ListModel::Row> builtFrom;
+    builtFrom.reserve(diet.size());
+    for (const nx::ListModel::Row& row : diet)
+        builtFrom.append(DietCells(row));
+    BuiltFromDiet() = std::move(builtFrom);
     // One model reset for the whole table: a long diet fills at once.
     window.Analysis->SetRows(std::move(rows));
-    db->Close();
     return true;
 }
 
@@ -62,8 +117,11 @@ void Nutrofex::RefreshShownAnalysis() {
         return;
     // The Nutrient Data table is rebuilt even behind a summary, since choosing "Nutrient Data"
     // shows it without a rebuild.
+    // After a failed rebuild the summary shown is laid out again without figures and without
+    // a second message: it must not go on showing another diet's figures.
+    std::optional<nx::SummariesWithoutDatabase> quiet;
     if (!RebuildNutrientData(*this))
-        return; // a summary would only report the same database failure again
+        quiet.emplace();
     if (AnalyseMealSummary->isChecked())
         AnalyseMealSummary_Action();
     else if (AnalyseMealAverages->isChecked())

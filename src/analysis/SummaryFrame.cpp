@@ -161,7 +161,17 @@ void FillList(ListBox& list, const SummaryTable& table) {
     }
 }
 
+int quietSummaries = 0;
+
 } // namespace
+
+SummariesWithoutDatabase::SummariesWithoutDatabase() {
+    ++quietSummaries;
+}
+
+SummariesWithoutDatabase::~SummariesWithoutDatabase() {
+    --quietSummaries;
+}
 
 QString DietCell(const ListModel::Row& row, int column) {
     return column >= 0 && column < row.size() ? row[column] : QString();
@@ -178,6 +188,10 @@ SummaryTable BuildSummary(SummaryAnalysis& analysis, const QVector<ListModel::Ro
     }
     // A failure leaves the layout made before the database was read, without rows.
     const SummaryTable laidOut = table;
+    if (quietSummaries > 0) {
+        analysis.finalPass(table);
+        return table;
+    }
     bool built = false;
     std::optional<SqliteDatabase> db = OpenFoodDatabase();
     if (db) {

@@ -67,6 +67,17 @@ QString DietCell(const ListModel::Row& row, int column);
 // rows (the layout read from the database included).
 SummaryTable BuildSummary(SummaryAnalysis& analysis, const QVector<ListModel::Row>& diet);
 
+// While one lives, a summary is laid out without reading the database and without a message:
+// the action that runs it has just reported that the database failed, and the summary must not
+// go on showing figures of another diet.
+class SummariesWithoutDatabase {
+  public:
+    SummariesWithoutDatabase();
+    ~SummariesWithoutDatabase();
+    SummariesWithoutDatabase(const SummariesWithoutDatabase&) = delete;
+    SummariesWithoutDatabase& operator=(const SummariesWithoutDatabase&) = delete;
+};
+
 // Builds the analysis's table from DietList, fills Summary with it in one step, shows Summary
 // and hides Analysis.
 void RunSummaryAnalysis(Nutrofex& window, SummaryAnalysis& analysis);

@@ -2,6 +2,8 @@
 
 #include <QStandardPaths>
 
+#include <initializer_list>
+
 #include <string>
 
 namespace nx {
@@ -18,37 +20,83 @@ std::optional<SqliteDatabase> OpenFoodDatabase() {
     return db;
 }
 
+namespace {
+
+struct TableColumns {
+    const char* table;
+    std::initializer_list<const char*> columns;
+};
+
+const TableColumns ColumnsRead[] = {
+    {"Categories", {"Category", "CategoryName", "CatColumn"}},
+    {"FoodNames", {"FoodCode", "CodeLetter", "CodeNumber", "FoodName", "CatGroup"}},
+    {"CSM", {"FoodCode", "Density", "DeeBee", "Portion1", "Weight1", "Portion2", "Weight2"}},
+    {"NutrNames", {"NutrientName", "Unit", "Tag", "DecPlaces", "NutrOrder"}},
+    {"Nutrients", {"FoodCode", "Tag", "Nutrient"}},
+};
+
+// The first column the program reads from `table` that the result lacks; empty when none.
+QString MissingColumn(const char* table, const RecordSet& rows) {
+    for (const TableColumns& read : ColumnsRead)
+        if (qstrcmp(read.table, table) == 0)
+            for (const char* column : read.columns)
+                if (rows.ColumnIndex(QLatin1String(column)) < 0)
+                    return QLatin1String(table) + u'.' + QLatin1String(column);
+    return {};
+}
+
+// Runs a SELECT * on `table`. A column the program reads that isn't there fails the statement:
+// read as empty texts, it would give zeros, blanks or "-" as if they were the data.
+std::optional<RecordSet> SelectFrom(SqliteDatabase& db, const char* table, const char* sql,
+                                    const QStringList& boundValues = {}) {
+    std::optional<RecordSet> rows = db.SQLSelect(sql, boundValues);
+    if (!rows)
+        return rows;
+    const QString missing = MissingColumn(table, *rows);
+    if (!missing.isEmpty())
+        return db.Fail(QStringLiteral("no such column: ") + missing);
+    return rows;
+}
+
+} // namespace
+
+bool HasColumnsRead(const char* table, const RecordSet& rows) {
+    return MissingColumn(table, rows).isEmpty();
+}
+
 std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db) {
-    return db.SQLSelect("SELECT * FROM NutrNames WHERE NutrOrder > 0 order by NutrOrder");
+    return SelectFrom(db, "NutrNames",
+                      "SELECT * FROM NutrNames WHERE NutrOrder > 0 order by NutrOrder");
 }
 
 std::optional<RecordSet> SelectFood(SqliteDatabase& db, const QString& foodCode) {
-    return db.SQLSelect("SELECT * FROM FoodNames WHERE FoodCode = ?", {foodCode});
+    return SelectFrom(db, "FoodNames", "SELECT * FROM FoodNames WHERE FoodCode = ?", {foodCode});
 }
 
 std::optional<RecordSet> SelectMeasures(SqliteDatabase& db, const QString& foodCode) {
-    return db.SQLSelect("SELECT * FROM CSM WHERE FoodCode = ?", {foodCode});
+    return SelectFrom(db, "CSM", "SELECT * FROM CSM WHERE FoodCode = ?", {foodCode});
 }
 
 std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCode) {
-    return db.SQLSelect("SELECT * FROM Nutrients WHERE FoodCode = ?", {foodCode});
+    return SelectFrom(db, "Nutrients", "SELECT * FROM Nutrients WHERE FoodCode = ?", {foodCode});
 }
 
 std::optional<RecordSet> SelectCategories(SqliteDatabase& db) {
-    return db.SQLSelect("SELECT * FROM Categories");
+    return SelectFrom(db, "Categories", "SELECT * FROM Categories");
 }
 
 std::optional<RecordSet> SelectCategoriesByCode(SqliteDatabase& db) {
-    return db.SQLSelect("SELECT * FROM Categories order by Category");
+    return SelectFrom(db, "Categories", "SELECT * FROM Categories order by Category");
 }
 
 std::optional<RecordSet> SelectCategory(SqliteDatabase& db, const QString& catGroup) {
-    return db.SQLSelect("SELECT * FROM Categories WHERE Category = ?", {catGroup});
+    return SelectFrom(db, "Categories", "SELECT * FROM Categories WHERE Category = ?", {catGroup});
 }
 
 std::optional<RecordSet> SelectFoodsOfCategory(SqliteDatabase& db, const QString& categoryCode) {
-    return db.SQLSelect("SELECT * FROM FoodNames WHERE CatGroup LIKE ? ORDER BY FoodName",
-                        {categoryCode});
+    return SelectFrom(db, "FoodNames",
+                      "SELECT * FROM FoodNames WHERE CatGroup LIKE ? ORDER BY FoodName",
+                      {categoryCode});
 }
 
 QStringList SearchWords(const QString& searchText) {
@@ -71,7 +119,7 @@ std::optional<RecordSet> SelectFoodsByWords(SqliteDatabase& db, const QStringLis
     for (qsizetype i = 1; i < patterns.size(); ++i)
         sql += " AND FoodName LIKE ?";
     sql += " ORDER BY FoodName";
-    return db.SQLSelect(sql.c_str(), patterns);
+    return SelectFrom(db, "FoodNames", sql.c_str(), patterns);
 }
 
 } // namespace nx

@@ -18,6 +18,10 @@ QString FoodDatabasePath();
 // The caller shows "The database couldn't be opened."; nothing is created.
 std::optional<SqliteDatabase> OpenFoodDatabase();
 
+// Whether a result of `SELECT *` on one of the five tables has every column the program reads
+// from that table; a table without one of them can't be read.
+bool HasColumnsRead(const char* table, const RecordSet& rows);
+
 // The nutrients that exist for the system, in display order.
 std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db);
 

@@ -37,11 +37,12 @@ RowsByFood(SqliteDatabase& db, const char* table, const QStringList& codes, QStr
     for (qsizetype i = 1; i < codes.size(); ++i)
         sql += ",?";
     sql += ")";
-    std::optional<RecordSet> result = db.SQLSelect(sql.c_str(), codes);
+    std::optional<RecordSet> result = db.SQLSelectAhead(sql.c_str(), codes);
     if (!result)
         return std::nullopt;
     const int key = result->ColumnIndex(QStringLiteral("FoodCode"));
-    if (key < 0)
+    // A table without a column the program reads is left to find(), which reports it.
+    if (key < 0 || !HasColumnsRead(table, *result))
         return std::nullopt;
     const QSet<QString> asked(codes.begin(), codes.end());
     QHash<QString, QVector<QStringList>> rows;

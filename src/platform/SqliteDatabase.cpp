@@ -129,9 +129,17 @@ std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
     return RecordSet(std::move(columns), std::move(rows));
 }
 
+std::optional<RecordSet> SqliteDatabase::SQLSelectAhead(const char* sql,
+                                                        const QStringList& boundValues) {
+    ahead_ = true;
+    std::optional<RecordSet> result = SQLSelect(sql, boundValues);
+    ahead_ = false;
+    return result;
+}
+
 std::optional<RecordSet> SqliteDatabase::Fail(const QString& message) {
     error_ = message;
-    if (firstFailure_.isEmpty())
+    if (firstFailure_.isEmpty() && !ahead_)
         firstFailure_ = message;
     return std::nullopt;
 }

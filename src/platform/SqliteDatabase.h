@@ -62,16 +62,24 @@ class SqliteDatabase {
     // an empty RecordSet means it ran and found nothing.
     std::optional<RecordSet> SQLSelect(const char* sql, const QStringList& boundValues = {});
 
+    // The same, for a statement that only spares later ones work: its failure is not kept as
+    // FirstFailure(), since the statements it spares fail again on their own, each with the
+    // reason of the table it reads.
+    std::optional<RecordSet> SQLSelectAhead(const char* sql, const QStringList& boundValues = {});
+
     // SQLite's reason for the last statement that failed; a later success clears it.
     QString ErrorMessage() const { return error_; }
     // SQLite's reason for the first statement that failed since Connect, kept through later
     // statements and Close: a handler may run on after a failure and reports it at the end.
     QString FirstFailure() const { return firstFailure_; }
 
-  private:
+    // Records a failure found in a statement's result (a column it lacks, say) as if SQLite had
+    // given it; gives no rows.
     std::optional<RecordSet> Fail(const QString& message);
 
+  private:
     sqlite3* handle_ = nullptr;
+    bool ahead_ = false;
     QString error_;
     QString firstFailure_;
 };

@@ -1,6 +1,6 @@
 // Food databases no one should hand the program: empty, not a database, cut short, missing a
-// table, NULL and numeric values, absurd numbers, names with TAB and line feeds, locked by a
-// writer. Every handler that reads the database runs against each: it says the database
+// table or a column, NULL and numeric values, absurd numbers, names with TAB and line feeds, locked
+// by a writer. Every handler that reads the database runs against each: it says the database
 // couldn't be opened or couldn't be read, or shows a sane display, and never crashes, hangs or
 // writes the file.
 //
@@ -129,6 +129,11 @@ const Situation Situations[] = {
     {"without CSM", Expect::NotRead},
     {"without NutrNames", Expect::NotRead},
     {"without Nutrients", Expect::NotRead},
+    // A column the program reads that is missing would read as empty texts: zeros and blanks.
+    {"without Nutrients.Nutrient", Expect::NotRead},
+    {"without NutrNames.Tag", Expect::NotRead},
+    {"without Categories.CatColumn", Expect::NotRead},
+    {"without CSM.Density", Expect::NotRead},
     {"NULL and numeric values", Expect::Shown},
     {"Nutrient of 1e308", Expect::Shown},
     {"TAB and line feeds in names", Expect::Shown},
@@ -203,8 +208,13 @@ bool MakeSituation(const QString& name, FixtureHome& home, Writer& writer) {
         const qsizetype keep = name.endsWith(u"half") ? whole.size() / 2 : 1000;
         return whole.size() > 8192 && WriteBytes(path, whole.left(keep));
     }
-    if (name.startsWith(u"without "))
-        return BuildFixture(home, QStringLiteral("DROP TABLE %1;").arg(name.mid(8)));
+    if (name.startsWith(u"without ")) {
+        const QStringList table = name.mid(8).split(u'.');
+        return BuildFixture(
+            home, table.size() == 2
+                      ? QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(table[0], table[1])
+                      : QStringLiteral("DROP TABLE %1;").arg(table[0]));
+    }
     if (name == u"NULL and numeric values")
         return home.buildDatabase(QStringLiteral("BEGIN;") + NullAndNumericSql() +
                                   QStringLiteral("COMMIT;"));

@@ -136,17 +136,23 @@ class TestNutrientData : public QObject {
         QCOMPARE(w->Analysis->ListCount(), 0);
     }
 
-    void aMissingDatabaseLeavesTheTable() {
+    // A missing database leaves the table as the last build left it while the diet is the one
+    // it was built from, and empties it once the diet has changed.
+    void aMissingDatabaseLeavesTheTableOfTheSameDiet() {
         setDiet({{"100", "gm", "A", "7", "Apple, raw"}});
         showPage(1);
         showPage(0);
         QVERIFY(home.removeDatabase());
-        setDiet({});
-        showPage(1);
-        QCOMPARE(modals.takeBeeps(), 1);
-        QCOMPARE(modals.takePrompts(), QStringList{"The database couldn't be opened."});
-        QCOMPARE(w->Analysis->ListCount(), 1);
-        QCOMPARE(w->Analysis->Cell(0, 4), QStringLiteral("Apple, raw"));
+        for (const bool changed : {false, true}) {
+            if (changed)
+                w->DietList->SetCell(0, 0, QStringLiteral("200"));
+            showPage(1);
+            showPage(0);
+            QCOMPARE(modals.takeBeeps(), 1);
+            QCOMPARE(modals.takePrompts(), QStringList{"The database couldn't be opened."});
+            QCOMPARE(w->Analysis->ListCount(), changed ? 0 : 1);
+        }
+        QCOMPARE(w->Analysis->Cell(0, 4), QString());
         QVERIFY(home.buildFixtureDatabase());
     }
 
