@@ -72,7 +72,7 @@ int DayMarkerRow(const QList<DietRowCells>& diet, int day) {
 }
 
 bool WriteDietFile(const QString& path, const QList<DietRowCells>& diet) {
-    return WriteFileAtomically(path, WriteDietDocument(diet, DocumentForm::Plain));
+    return WriteFileSafely(path, WriteDietDocument(diet, DocumentForm::Plain));
 }
 
 } // namespace nx::bench

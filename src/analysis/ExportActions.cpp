@@ -80,7 +80,7 @@ void RunExport(const Nutrofex& window, nx::ExportLayout layout) {
             : nx::DataExportLines(table, choice.analysisName, dietName);
     // Written whole or not at all: a failed export leaves an earlier file as it was.
     QString error;
-    if (!nx::WriteFileAtomically(path, nx::CsvFileBytes(lines), &error))
+    if (!nx::WriteFileSafely(path, nx::CsvFileBytes(lines), &error))
         nx::MsgBox(ExportFailedMessage(path, error));
 }
 

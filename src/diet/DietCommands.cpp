@@ -12,6 +12,7 @@
 #include "platform/SafeFile.h"
 
 #include <QAction>
+#include <QFile>
 
 namespace {
 
@@ -29,11 +30,11 @@ QList<nx::DietRowCells> DietRows(const nx::ListBox& list) {
     return rows;
 }
 
-// The target is replaced only once the whole document is written, so a failed save keeps any
-// earlier file; the user is told, since the diet is still unsaved.
+// A failed save keeps the earlier file as it was; the user is told, since the diet is still
+// unsaved.
 bool WriteDiet(const nx::ListBox& list, const QString& path, nx::DocumentForm form) {
     QString error;
-    if (nx::WriteFileAtomically(path, nx::WriteDietDocument(DietRows(list), form), &error))
+    if (nx::WriteFileSafely(path, nx::WriteDietDocument(DietRows(list), form), &error))
         return true;
     nx::MsgBox(
         QStringLiteral("The diet was not saved.\n\n%1\n%2").arg(nx::DietNativePath(path), error),
@@ -105,14 +106,20 @@ void Nutrofex::OpenDiet() {
         nx::GetOpenFolderItem(FileTypes::Diet().Filter(), nx::DietDialogFolder(DietFile));
     if (path.isEmpty())
         return;
-    const std::optional<QByteArray> bytes = nx::ReadWholeFile(path);
-    if (!bytes) {
-        nx::MsgBox(QStringLiteral("The diet file could not be opened.\n\n%1")
-                       .arg(nx::DietNativePath(path)),
+    QFile file;
+    QString reason;
+    std::optional<QList<nx::DietRowCells>> rows;
+    if (nx::OpenRegularFile(file, path, &reason)) {
+        rows = nx::ReadDietDocument(file);
+        if (file.error() != QFileDevice::NoError)
+            reason = file.errorString();
+    }
+    if (!reason.isEmpty()) {
+        nx::MsgBox(QStringLiteral("The diet file could not be opened.\n\n%1\n%2")
+                       .arg(nx::DietNativePath(path), reason),
                    nx::MsgStopOk, QStringLiteral("Error: Diet Not Opened"));
         return;
     }
-    const std::optional<QList<nx::DietRowCells>> rows = nx::ReadDietDocument(*bytes);
     if (!rows) {
         nx::MsgBox(QLatin1String(nx::NotANutrofexFileMessage));
         return;

@@ -1,5 +1,6 @@
 #include "diet/DietDocument.h"
 
+#include <QBuffer>
 #include <QStringDecoder>
 
 namespace nx {
@@ -44,22 +45,18 @@ DietRowCells RowFromLine(QByteArrayView line) {
     return row;
 }
 
-// Splits at LF, dropping the CR of a CRLF. A final line end starts no further line.
-QList<QByteArrayView> SplitLines(QByteArrayView bytes) {
-    QList<QByteArrayView> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView line = bytes.sliced(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(line);
-        start = end + 1;
-    }
-    return lines;
+// One line without its line end: LF, or the CR LF the writer writes on Windows.
+QByteArrayView WithoutLineEnd(QByteArrayView line) {
+    if (line.endsWith('\n'))
+        line.chop(1);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return line;
 }
+
+// Each signature line is judged on this many bytes at most, so a file that is not a diet is
+// refused at once whatever its size.
+constexpr qint64 SignatureLineBound = 64;
 
 } // namespace
 
@@ -77,20 +74,31 @@ QByteArray WriteDietDocument(const QList<DietRowCells>& rows, DocumentForm form,
     return document;
 }
 
-std::optional<QList<DietRowCells>> ReadDietDocument(const QByteArray& bytes) {
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
-
-    const QList<QByteArrayView> lines = SplitLines(text);
-    if (lines.size() < 2 || lines[0] != DietSignatureLine1 || lines[1] != DietSignatureLine2)
+std::optional<QList<DietRowCells>> ReadDietDocument(QIODevice& device) {
+    QByteArray first = device.readLine(SignatureLineBound);
+    if (first.startsWith("\xEF\xBB\xBF"))
+        first.remove(0, 3);
+    if (WithoutLineEnd(first) != DietSignatureLine1)
+        return std::nullopt;
+    if (WithoutLineEnd(device.readLine(SignatureLineBound)) != DietSignatureLine2)
         return std::nullopt;
 
+    // Line by line: a final line end starts no further row.
     QList<DietRowCells> rows;
-    rows.reserve(lines.size() - 2);
-    for (qsizetype i = 2; i < lines.size(); ++i)
-        rows.append(RowFromLine(lines[i]));
+    while (!device.atEnd()) {
+        const QByteArray line = device.readLine();
+        if (line.isEmpty()) // a read error: every line holds at least its line end
+            break;
+        rows.append(RowFromLine(WithoutLineEnd(line)));
+    }
     return rows;
+}
+
+std::optional<QList<DietRowCells>> ReadDietDocument(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDietDocument(buffer);
 }
 
 } // namespace nx

@@ -3,6 +3,7 @@
 #include "platform/SafeFile.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QStringList>
 
@@ -28,7 +29,10 @@ QByteArray WriteDietDocument(const QList<DietRowCells>& rows, DocumentForm form,
                              const QByteArray& lineEnd = PlatformLineEnd);
 
 // The rows of a .nx2 document, or nothing when its two signature lines are not there.
-// Accepts CRLF and LF line ends and skips a UTF-8 byte-order mark.
+// Accepts CRLF and LF line ends and skips a UTF-8 byte-order mark. The signature lines are
+// judged on a bounded read; the rows are then read line by line. A read error ends the rows:
+// the caller asks its device whether one happened.
+std::optional<QList<DietRowCells>> ReadDietDocument(QIODevice& device);
 std::optional<QList<DietRowCells>> ReadDietDocument(const QByteArray& bytes);
 
 } // namespace nx

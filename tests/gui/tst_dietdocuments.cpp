@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using nx::test::ScriptedModals;
 using nx::test::SetRows;
 using Rows = QList<QStringList>;
@@ -46,6 +48,11 @@ Rows RowsOf(const nx::ListBox* list) {
 QByteArray Document(const Rows& rows) {
     return nx::WriteDietDocument(QList<nx::DietRowCells>(rows.begin(), rows.end()),
                                  nx::DocumentForm::Plain);
+}
+
+int ModeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
 }
 
 QString Native(const QString& path) {
@@ -405,20 +412,29 @@ class TestDietDocuments : public QObject {
     void failedSaveKeepsEverything_data() {
         QTest::addColumn<bool>("resave");
         QTest::addColumn<QString>("target"); // relative to the test folder
-        // A name so long that the temporary file beside it cannot be created.
-        QTest::newRow("re-save") << true << QString(250, u'x') + ".nx2";
-        QTest::newRow("save as onto a folder") << false << "a folder.nx2";
-        QTest::newRow("save as into a missing folder") << false << "no such folder/diet.nx2";
-        QTest::newRow("save as under a file used as a folder") << false << "plain file/diet.nx2";
+        QTest::addColumn<QString>("reason"); // the message's last line; "": the system's own
+        // A file nobody may write, which is refused also for root.
+        QTest::newRow("re-save of a read-only file")
+            << true << "read-only.nx2" << QString::fromLatin1(nx::ReadOnlyFileReason);
+        QTest::newRow("save as onto a folder")
+            << false << "a folder.nx2" << QString::fromLatin1(nx::FolderReason);
+        QTest::newRow("save as into a missing folder") << false << "no such folder/diet.nx2"
+                                                       << "";
+        QTest::newRow("save as under a file used as a folder") << false << "plain file/diet.nx2"
+                                                               << "";
     }
 
     void failedSaveKeepsEverything() {
         QFETCH(bool, resave);
         QFETCH(QString, target);
+        QFETCH(QString, reason);
         QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("a folder.nx2")));
         QVERIFY(WriteBytes(file(QStringLiteral("plain file")), "not a folder"));
         const QString bound = resave ? file(target) : file(QStringLiteral("kept.nx2"));
+        QFile::remove(bound);
         bindTo(bound);
+        if (resave)
+            QVERIFY(QFile::setPermissions(bound, QFile::ReadOwner | QFile::ReadGroup));
         const QByteArray old = Bytes(bound);
         setDiet(Unsaved, true);
         const DocumentState before = DocumentState::Of(w);
@@ -438,9 +454,14 @@ class TestDietDocuments : public QObject {
         const QList<ScriptedModals::Message> shown = modals.takeMessages();
         QCOMPARE(shown.size(), 1);
         QVERIFY(shown[0].prompt.startsWith(NotSaved));
+        if (!reason.isEmpty())
+            QVERIFY2(shown[0].prompt.endsWith(QLatin1Char('\n') + reason),
+                     qPrintable(shown[0].prompt));
         QCOMPARE(shown[0].title, QStringLiteral("Error: Diet Not Saved"));
         QCOMPARE(DocumentState::Of(w), before);
         QCOMPARE(Bytes(bound), old);
+        if (resave)
+            QCOMPARE(ModeOf(bound), 0440);
         QVERIFY(NXMenuBar::Instance().FileSaveDiet()->isEnabled());
         QCOMPARE(listing(), entries); // nothing created, no temporary file left behind
     }
@@ -499,11 +520,14 @@ class TestDietDocuments : public QObject {
         QVERIFY(WriteBytes(other, Document(Other)));
         const QString fresh = file(QStringLiteral("fresh.nx2"));
         QFile::remove(fresh);
-        // A bound file whose re-save must fail gets a name too long for its temporary file.
+        // A bound file whose re-save must fail is read-only, which is refused also for root.
         const QString boundPath =
-            file(save == SaveOutcome::WriteFails ? QString(250, u'b') + ".nx2" : "bound.nx2");
+            file(save == SaveOutcome::WriteFails ? "read-only.nx2" : "bound.nx2");
+        QFile::remove(boundPath);
         if (binding != Binding::Unbound)
             bindTo(boundPath);
+        if (binding != Binding::Unbound && save == SaveOutcome::WriteFails)
+            QVERIFY(QFile::setPermissions(boundPath, QFile::ReadOwner | QFile::ReadGroup));
         if (binding == Binding::HeldFile)
             w->NewDiet();
         const QByteArray boundBytes = Bytes(boundPath);

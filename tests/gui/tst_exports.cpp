@@ -42,6 +42,7 @@ class TestExports : public QObject {
     nx::test::FixtureHome home; // before the window, which reads the database when it opens
     ScriptedModals modals;
     QTemporaryDir out;
+    QTemporaryDir cache; // where a file written in place keeps its backup
     Nutrofex* w = nullptr;
 
     void setDiet(const QList<QStringList>& rows) { nx::test::SetRows(w->DietList, rows); }
@@ -86,6 +87,8 @@ class TestExports : public QObject {
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY(out.isValid());
+        QVERIFY(cache.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
         w = Nutrofex::Instance();
         QVERIFY(modals.takeMessages().isEmpty());
     }
@@ -236,7 +239,7 @@ class TestExports : public QObject {
 #ifdef Q_OS_LINUX
         // Root may write anywhere, so the write is made to fail by a file-size limit.
         const QString path = out.filePath("earlier.csv");
-        QVERIFY(nx::WriteFileAtomically(path, "earlier"));
+        QVERIFY(nx::WriteFileSafely(path, "earlier"));
         setDiet({{ "150", "gm", "A", "7", "Apple, raw" }});
         w->TabPanel1->setCurrentIndex(1);
 
@@ -259,6 +262,8 @@ class TestExports : public QObject {
         QCOMPARE(fileBytes(path), QByteArray("earlier"));
         QCOMPARE(QDir(out.path()).entryList({"earlier.csv*"}, QDir::Files),
                  QStringList{"earlier.csv"}); // no temporary file left behind
+        QCOMPARE(QDir(cache.path() + "/Nutrofex2").entryList(QDir::Files | QDir::Hidden),
+                 QStringList()); // nor a backup
 #else
         QSKIP("needs a file-size limit");
 #endif

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -220,10 +221,10 @@ void TestDietDocument::savedFileOpensAgain() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("Lunch.nx2");
-    QVERIFY(nx::WriteFileAtomically(path, "old and longer content"));
+    QVERIFY(nx::WriteFileSafely(path, "old and longer content"));
     QString error;
-    QVERIFY(nx::WriteFileAtomically(path, nx::WriteDietDocument(SampleDiet, DocumentForm::Resave),
-                                    &error));
+    QVERIFY(
+        nx::WriteFileSafely(path, nx::WriteDietDocument(SampleDiet, DocumentForm::Resave), &error));
     QVERIFY(error.isEmpty());
 
     const auto bytes = nx::ReadWholeFile(path);
@@ -239,18 +240,21 @@ void TestDietDocument::failedWriteReportsAndKeepsTheOldFile() {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString error;
-    QVERIFY(!nx::WriteFileAtomically(dir.filePath("missing/Lunch.nx2"), "x", &error));
+    QVERIFY(!nx::WriteFileSafely(dir.filePath("missing/Lunch.nx2"), "x", &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("missing/Lunch.nx2")));
 
+    // A file nobody may write is refused, also for root, and keeps its content and mode.
     const QString path = dir.filePath("Lunch.nx2");
-    QVERIFY(nx::WriteFileAtomically(path, "kept"));
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    const bool written = nx::WriteFileAtomically(path, "replaced");
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (written)
-        QSKIP("This user may write into a read-only folder");
+    QVERIFY(nx::WriteFileSafely(path, "kept"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadUser));
+    error.clear();
+    QVERIFY(!nx::WriteFileSafely(path, "replaced", &error));
+    QCOMPARE(error, QString::fromLatin1(nx::ReadOnlyFileReason));
     QCOMPARE(nx::ReadWholeFile(path).value_or("?"), QByteArray("kept"));
+    const QFile::Permissions ownerGroupOther(0x7077); // not what this user may do
+    QCOMPARE(QFileInfo(path).permissions() & ownerGroupOther, QFile::ReadOwner);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Lunch.nx2"});
 }
 
 void TestDietDocument::readingAMissingFileOrAFolderFails() {
