@@ -3,12 +3,15 @@
 #include "platform/ListModel.h"
 
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 
 namespace nx {
 
 // A list box of text rows over our own model. Change handlers run synchronously, also when the
-// code selects the row that is already selected.
+// code selects the row that is already selected. It behaves as a list of rows, not a sheet of
+// cells: keys move by rows, nothing but the user's scroll bar scrolls it sideways, and a drag
+// moves a row without touching the selection.
 class ListBox : public QTableView {
     Q_OBJECT
   public:
@@ -56,19 +59,36 @@ class ListBox : public QTableView {
     void SetDragReorder(bool on) { dragReorder_ = on; }
     bool DragReorder() const { return dragReorder_; }
 
-    // What a drop of row `from` before row `to` does (also used by tests to drive a drag).
+    // What a drop of row `from` before row `to` does (also used by tests to drive a drag). The
+    // selected row, if any, stays selected at its new place and no Change runs.
     void DropRow(int from, int to);
+    // While a row is dragged: the gap it would be dropped into (0 to ListCount), or -1 where a
+    // drop would move nothing.
+    int DropGap() const { return dragging_ ? dropGap_ : -1; }
+
+    // Vertical only: a click, a key or a selection never scrolls the list sideways.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void applyWidths();
     void selectionChangedByUser();
     void runChange();
+    void selectRowByUser(int row);
+    int rowsPerPage() const;
+    int gapAt(int y) const;
+    void followDrag(QPoint at);
+    void autoScrollDrag();
+    void endDrag();
 
     ListModel* model_;
     QString widths_;
@@ -77,7 +97,10 @@ class ListBox : public QTableView {
     bool dragReorder_ = false;
     int dragFrom_ = -1;
     bool dragging_ = false;
+    int dropGap_ = -1;
     QPoint pressPos_;
+    QPoint dragPos_;
+    QTimer dragScroll_;
 };
 
 } // namespace nx

@@ -1,6 +1,7 @@
 // Editing the diet by hand: Add, Duplicate, Update, Delete, dragging, and the marker chooser.
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "MouseDrag.h"
 #include "ScriptedModals.h"
 #include "app/NXMenuBar.h"
 #include "mainwindow/Nutrofex.h"
@@ -15,6 +16,8 @@
 #include <QSignalBlocker>
 #include <QTest>
 
+using nx::test::ColumnOf;
+using nx::test::DetailsLabels;
 using nx::test::RowsOf;
 using nx::test::ScriptedModals;
 using nx::test::SetRows;
@@ -28,6 +31,8 @@ const QStringList MilkRow{"100", "gm", "AB", "7", "Milk, whole"};
 const QStringList HoneyRow{"15.5", "ml", "AB", "1234", "Honey"};
 const QStringList BreakfastRow{"-", "-", "$", "-20", "End of Breakfast"};
 const QStringList DayOneRow{"-", "-", "#", "-100", "End of Day 1"};
+const QStringList AppleRow{"150", "gm", "A", "7", "Apple, raw"};
+const QStringList BreadRow{"30", "gm", "5", "7", "Bread, white"};
 
 } // namespace
 
@@ -396,6 +401,66 @@ class TestDietEditing : public QObject {
         QCOMPARE(w->Amount->text(), QStringLiteral("7"));
         QVERIFY(!w->Add->isEnabled());
         QVERIFY(w->Update->isEnabled());
+    }
+
+    // What the window shows of the selected diet row: the amount, the unit, the buttons, the
+    // labels and the details column.
+    QStringList shownRow() const {
+        return QStringList{w->Amount->text(), w->gm->isChecked() ? "gm" : "ml",
+                           w->Add->isEnabled() ? "add" : "", w->Update->isEnabled() ? "edit" : ""} +
+               DetailsLabels(w) + ColumnOf(w->DetailsList, 1);
+    }
+
+    // A drag with the real mouse: the selection ends on the row the user chose, at its new
+    // place, and the window shows that row; a drop outside the list moves nothing.
+    void aMouseDragKeepsTheChosenRowShown_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("selected row above row 3")
+            << 0 << 0 << "upper half of 3" << QList<int>{1, 2, 0, 3};
+        QTest::newRow("selected row below the last row")
+            << 0 << 0 << "below the rows" << QList<int>{1, 2, 3, 0};
+        QTest::newRow("unselected row to the top")
+            << 1 << 3 << "upper half of 0" << QList<int>{3, 0, 1, 2};
+        QTest::newRow("dropped over the editing buttons")
+            << 0 << 0 << "above the list" << QList<int>{0, 1, 2, 3};
+        QTest::newRow("dropped right of the list")
+            << 2 << 2 << "right of the list" << QList<int>{0, 1, 2, 3};
+    }
+
+    void aMouseDragKeepsTheChosenRowShown() {
+        QFETCH(int, selected);
+        QFETCH(int, from);
+        QFETCH(QString, where);
+        QFETCH(QList<int>, order);
+        const Rows before{MilkRow, HoneyRow, AppleRow, BreadRow};
+        SetRows(w->DietList, before);
+        QWidget* viewport = w->DietList->viewport();
+        QTest::mouseClick(
+            viewport, Qt::LeftButton, {},
+            w->DietList->visualRect(w->DietList->model().index(selected, 0)).center());
+        QCOMPARE(w->DietList->ListIndex(), selected);
+        w->SetDirtyLaundry(false);
+        // The row the user chose: the dragged one, since pressing it selects it.
+        const QStringList chosen = before[from];
+
+        nx::test::MouseDrag(viewport,
+                            w->DietList->visualRect(w->DietList->model().index(from, 0)).center(),
+                            nx::test::ListPoint(w->DietList, where));
+
+        Rows expected;
+        for (int i : order)
+            expected << before[i];
+        QCOMPARE(RowsOf(w->DietList, 5), expected);
+        const bool moved = expected != before;
+        QCOMPARE(w->DirtyLaundry(), moved);
+        QCOMPARE(RowsOf(w->DietList, 5).value(w->DietList->ListIndex()), chosen);
+        const QStringList shown = shownRow();
+        QCOMPARE(shown.mid(0, 4), (QStringList{chosen[0], chosen[1], "", "edit"}));
+        w->DietList->SetListIndex(w->DietList->ListIndex()); // what the row shows when chosen
+        QCOMPARE(shown, shownRow());
     }
 };
 

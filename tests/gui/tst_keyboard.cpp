@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -150,6 +151,46 @@ class TestKeyboard : public QObject {
         press(Qt::Key_Return);
         QCOMPARE(RowsOf(w->DietList, 5), (QList<QStringList>{QStringList{"100", "gm"} + chosen}));
         QCOMPARE(w->FoodList->ListIndex(), 0);
+    }
+
+    // Keys move between rows: End in the food list chooses the last food, and Return then adds
+    // that food, not the first.
+    void endChoosesTheLastFoodAndReturnAddsIt() {
+        clickRow(w->FoodList, 0);
+        w->FoodList->setFocus();
+        press(Qt::Key_End);
+        const int last = w->FoodList->LastIndex();
+        QCOMPARE(w->FoodList->ListIndex(), last);
+        QCOMPARE(focusName(), QStringLiteral("Amount")); // the chosen food asks for its amount
+        QTest::keyClicks(w->Amount, QStringLiteral("50"));
+        press(Qt::Key_Return);
+        QCOMPARE(RowsOf(w->DietList, 5),
+                 (QList<QStringList>{QStringList{"50", "gm", w->FoodList->Cell(last, 0),
+                                                 w->FoodList->Cell(last, 1),
+                                                 w->FoodList->Cell(last, 2)}}));
+    }
+
+    // Reaching a list with Tab and pressing Down selects its first row; Home and End go to the
+    // first and the last row; Right only scrolls.
+    void downHomeAndEndInTheDietList() {
+        for (const char* amount : {"100", "50", "25"})
+            w->DietList->AddRow(QStringList{amount, "gm", "5", "7", "Bread, white"});
+        w->FoodList->setFocus();
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("DietList"));
+        QCOMPARE(w->DietList->ListIndex(), -1);
+        press(Qt::Key_Right);
+        QCOMPARE(w->DietList->ListIndex(), -1);
+        QVERIFY(w->DietList->horizontalScrollBar()->value() > 0);
+        press(Qt::Key_Down);
+        QCOMPARE(w->DietList->ListIndex(), 0);
+        QCOMPARE(w->Amount->text(), QStringLiteral("100"));
+        press(Qt::Key_End);
+        QCOMPARE(w->DietList->ListIndex(), 2);
+        QCOMPARE(w->Amount->text(), QStringLiteral("25"));
+        press(Qt::Key_Home);
+        QCOMPARE(w->DietList->ListIndex(), 0);
+        QCOMPARE(w->Amount->text(), QStringLiteral("100"));
     }
 
     // The analysis page: each radio button is a stop of its own, the hidden table is passed

@@ -1,10 +1,87 @@
 // The widget layer's rules the handlers rely on.
+#include "MouseDrag.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMouseEvent>
+#include <QPaintEngine>
+#include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
+
+namespace {
+
+// Records the texts a widget draws and where, in the widget's coordinates.
+class TextRecorder final : public QPaintDevice {
+  public:
+    struct Drawn {
+        QString text;
+        QPointF at;
+    };
+
+    explicit TextRecorder(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine_; }
+    const QList<Drawn>& drawn() const { return engine_.drawn; }
+
+  protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 0;
+        }
+    }
+
+  private:
+    struct Engine final : QPaintEngine {
+        Engine() : QPaintEngine(AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState& state) override {
+            if (state.state() & DirtyTransform)
+                transform = state.transform();
+        }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            drawn.append({item.text(), transform.map(p)});
+        }
+        Type type() const override { return User; }
+        QTransform transform;
+        QList<Drawn> drawn;
+    };
+    QSize size_;
+    mutable Engine engine_;
+};
+
+QStringList firstCells(const nx::ListBox& list) {
+    QStringList cells;
+    for (int r = 0; r < list.ListCount(); ++r)
+        cells << list.Cell(r, 0);
+    return cells;
+}
+
+} // namespace
 
 class TestListBox : public QObject {
     Q_OBJECT
@@ -89,36 +166,302 @@ class TestListBox : public QObject {
         QCOMPARE(list.Cell(0, 0), QStringLiteral("1"));
     }
 
-    void aMouseDragMovesTheRow() {
+    // A drag with the mouse: the press selects the pressed row as a click does, the moves select
+    // nothing, and only a release inside the list at a new place moves the row. The selection
+    // follows the row the user chose and no Change runs for another row.
+    void aMouseDragMovesOnlyTheRowTheUserChose_data() {
+        QTest::addColumn<int>("selected"); // before the drag; -1 for none
+        QTest::addColumn<int>("from");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("order"); // cell 0 of the rows after the drop
+        QTest::addColumn<QString>("selectedAfter");
+        QTest::addColumn<QStringList>("changes"); // the selected row's cell 0 at each Change
+        QTest::newRow("selected row above row 3") << 0 << 0 << "upper half of 3"
+                                                  << "1203"
+                                                  << "0" << QStringList{};
+        QTest::newRow("selected row below the rows") << 0 << 0 << "below the rows"
+                                                     << "1230"
+                                                     << "0" << QStringList{};
+        QTest::newRow("selected row into the lower half of row 3") << 0 << 0 << "lower half of 3"
+                                                                   << "1230"
+                                                                   << "0" << QStringList{};
+        QTest::newRow("unselected row to the top") << 1 << 3 << "upper half of 0"
+                                                   << "3012"
+                                                   << "3" << QStringList{"3"};
+        QTest::newRow("nothing selected, row 2 below row 0") << -1 << 2 << "lower half of 0"
+                                                             << "0213"
+                                                             << "2" << QStringList{"2"};
+        QTest::newRow("selected row 2 up past the unselected row 1") << 2 << 2 << "upper half of 1"
+                                                                     << "0213"
+                                                                     << "2" << QStringList{};
+        QTest::newRow("dropped on its own place") << 1 << 1 << "lower half of 0"
+                                                  << "0123"
+                                                  << "1" << QStringList{};
+        QTest::newRow("dropped above the list") << 0 << 0 << "above the list"
+                                                << "0123"
+                                                << "0" << QStringList{};
+        QTest::newRow("dropped right of the list") << 0 << 0 << "right of the list"
+                                                   << "0123"
+                                                   << "0" << QStringList{};
+        QTest::newRow("dropped below the list") << 0 << 0 << "below the list"
+                                                << "0123"
+                                                << "0" << QStringList{};
+    }
+
+    void aMouseDragMovesOnlyTheRowTheUserChose() {
+        QFETCH(int, selected);
+        QFETCH(int, from);
+        QFETCH(QString, where);
+        QFETCH(QString, order);
+        QFETCH(QString, selectedAfter);
+        QFETCH(QStringList, changes);
         nx::ListBox list;
         list.SetColumnCount(2);
         list.SetDragReorder(true);
         list.resize(300, 300);
         list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
         for (int i = 0; i < 4; ++i)
             list.AddRow(QStringList{QString::number(i), QStringLiteral("n%1").arg(i)});
+        list.SetListIndex(selected);
         int asked = 0;
         list.onDragReorderRows = [&](int, int) {
             ++asked;
             return false;
         };
-        auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-            QMouseEvent event(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton, buttons,
-                              Qt::NoModifier);
-            QApplication::sendEvent(list.viewport(), &event);
-        };
-        const QPoint from = list.visualRect(list.model().index(0, 0)).center();
-        const QRect last = list.visualRect(list.model().index(3, 0));
-        const QPoint to(from.x(), last.bottom() - 1); // the lower half of the last row
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
-        send(QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-        send(QEvent::MouseMove, to, Qt::LeftButton);
-        send(QEvent::MouseButtonRelease, to, Qt::NoButton);
-        QCOMPARE(asked, 1);
-        QStringList order;
+        QStringList seen;
+        list.onChange = [&] { seen << list.Cell(list.ListIndex(), 0); };
+
+        const QPoint start = list.visualRect(list.model().index(from, 0)).center();
+        const QPoint end = nx::test::ListPoint(&list, where);
+        QVERIFY(!end.isNull());
+        nx::test::MouseDrag(list.viewport(), start, end);
+
+        QCOMPARE(firstCells(list).join(QString()), order);
+        QCOMPARE(asked, order == "0123" ? 0 : 1);
+        QCOMPARE(list.Cell(list.ListIndex(), 0), selectedAfter);
+        QCOMPARE(seen, changes);
+        QStringList names;
         for (int r = 0; r < list.ListCount(); ++r)
-            order << list.Cell(r, 0) + list.Cell(r, 1);
-        QCOMPARE(order, (QStringList{"1n1", "2n2", "3n3", "0n0"}));
+            names << list.Cell(r, 1);
+        QCOMPARE(names.join(QString()),
+                 QString(order).replace(QRegularExpression("(\\d)"), "n\\1"));
+    }
+
+    void escapeDuringADragMovesNothing() {
+        nx::ListBox list;
+        list.SetDragReorder(true);
+        list.resize(300, 300);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < 4; ++i)
+            list.AddRow(QString::number(i));
+        int asked = 0;
+        list.onDragReorderRows = [&](int, int) { return ++asked, false; };
+        const QPoint start = list.visualRect(list.model().index(0, 0)).center();
+        const QPoint end = list.visualRect(list.model().index(3, 0)).bottomLeft() + QPoint(5, -2);
+        nx::test::MouseDrag(list.viewport(), start, end, [&] {
+            QVERIFY(list.DropGap() == 4);
+            QTest::keyClick(&list, Qt::Key_Escape);
+            QCOMPARE(list.DropGap(), -1);
+        });
+        QCOMPARE(firstCells(list), (QStringList{"0", "1", "2", "3"}));
+        QCOMPARE(asked, 0);
+        QCOMPARE(list.ListIndex(), 0);
+    }
+
+    // Held near the bottom edge, the list scrolls on, a line marks the drop place, and the row
+    // goes to a place that was not on screen when the drag began.
+    void aDragScrollsNearTheEdgeAndDrawsTheDropLine() {
+        nx::ListBox list;
+        list.SetDragReorder(true);
+        list.resize(200, 120);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        for (int i = 0; i < 40; ++i)
+            list.AddRow(QString::number(i));
+        const int lastShown = list.rowAt(list.viewport()->height() - 1);
+        QVERIFY(lastShown > 0 && lastShown < 20);
+        const QPoint start = list.visualRect(list.model().index(0, 0)).center();
+        const QPoint edge(start.x(), list.viewport()->height() - 3);
+        int gap = -1;
+        nx::test::MouseDrag(list.viewport(), start, edge, [&] {
+            QTRY_VERIFY(list.verticalScrollBar()->value() >= 3);
+            gap = list.DropGap();
+            QVERIFY(gap > lastShown + 1);
+            const int y = list.rowViewportPosition(gap);
+            const QImage drawn = list.viewport()->grab().toImage();
+            const QColor line = list.palette().color(QPalette::Highlight);
+            bool found = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                found = found || drawn.pixelColor(list.viewport()->width() / 2, y + dy) == line;
+            QVERIFY2(found, "no drop line at the drop place");
+        });
+        QCOMPARE(list.Cell(gap - 1, 0), QStringLiteral("0"));
+        QCOMPARE(list.ListIndex(), gap - 1);
+    }
+
+    // Keys move by rows: Up, Down, PgUp, PgDn, Home, End; the first Down selects row 0; Left and
+    // Right only scroll sideways.
+    void keysMoveByRows_data() {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("expected"); // a row, "page", "5+page", "20-page" or "none"
+        QTest::newRow("Down, none selected") << -1 << int(Qt::Key_Down) << "0";
+        QTest::newRow("Home, none selected") << -1 << int(Qt::Key_Home) << "0";
+        QTest::newRow("End, none selected") << -1 << int(Qt::Key_End) << "29";
+        QTest::newRow("Right, none selected") << -1 << int(Qt::Key_Right) << "none";
+        QTest::newRow("Down") << 5 << int(Qt::Key_Down) << "6";
+        QTest::newRow("Up") << 5 << int(Qt::Key_Up) << "4";
+        QTest::newRow("Up at the top") << 0 << int(Qt::Key_Up) << "0";
+        QTest::newRow("Down at the end") << 29 << int(Qt::Key_Down) << "29";
+        QTest::newRow("Home") << 5 << int(Qt::Key_Home) << "0";
+        QTest::newRow("End") << 5 << int(Qt::Key_End) << "29";
+        QTest::newRow("PgDn") << 5 << int(Qt::Key_PageDown) << "5+page";
+        QTest::newRow("PgDn near the end") << 28 << int(Qt::Key_PageDown) << "29";
+        QTest::newRow("PgUp") << 20 << int(Qt::Key_PageUp) << "20-page";
+        QTest::newRow("PgUp near the top") << 3 << int(Qt::Key_PageUp) << "0";
+        QTest::newRow("Right") << 5 << int(Qt::Key_Right) << "5";
+        QTest::newRow("Left") << 5 << int(Qt::Key_Left) << "5";
+    }
+
+    void keysMoveByRows() {
+        QFETCH(int, selected);
+        QFETCH(int, key);
+        QFETCH(QString, expected);
+        nx::ListBox list;
+        list.SetColumnCount(3);
+        list.SetColumnWidths(QStringLiteral("100,100,600"));
+        list.resize(300, 200);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        for (int i = 0; i < 30; ++i)
+            list.AddRow(QStringList{QString::number(i), "x", "a long name"});
+        list.SetListIndex(selected);
+        list.horizontalScrollBar()->setValue(key == Qt::Key_Left ? 50 : 0);
+        list.setFocus();
+        int changes = 0;
+        list.onChange = [&] { ++changes; };
+
+        QTest::keyClick(&list, Qt::Key(key));
+
+        const int page = list.viewport()->height() / list.rowHeight(0);
+        int row = -1;
+        if (expected == "5+page")
+            row = 5 + page;
+        else if (expected == "20-page")
+            row = 20 - page;
+        else if (expected != "none")
+            row = expected.toInt();
+        QCOMPARE(list.ListIndex(), row);
+        QCOMPARE(changes, row != selected ? 1 : 0);
+        QCOMPARE(list.currentIndex().row(), row);
+        const int x = list.horizontalScrollBar()->value();
+        if (key == Qt::Key_Right)
+            QVERIFY(x > 0);
+        else if (key == Qt::Key_Left)
+            QVERIFY(x < 50);
+        else
+            QCOMPARE(x, 0);
+        if (row >= 0) // scrolled to show the row
+            QVERIFY(list.rowViewportPosition(row) >= 0 &&
+                    list.rowViewportPosition(row) + list.rowHeight(row) <=
+                        list.viewport()->height());
+    }
+
+    // Clicking a name cell, keys and the code's selection never scroll sideways; a refill
+    // starts at the left edge.
+    void nothingButTheUserScrollsSideways() {
+        nx::ListBox list;
+        list.SetColumnCount(3);
+        list.SetColumnWidths(QStringLiteral("12%,10%,145%"));
+        list.resize(400, 200);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        for (int i = 0; i < 30; ++i)
+            list.AddRow(QStringList{"A", QString::number(i), "a food with a long name"});
+        QVERIFY(list.horizontalScrollBar()->maximum() > 0);
+        const QRect name =
+            list.visualRect(list.model().index(2, 2)).intersected(list.viewport()->rect());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, name.center());
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QCOMPARE(list.ListIndex(), 2);
+        QCOMPARE(list.horizontalScrollBar()->value(), 0);
+        QTest::keyClick(&list, Qt::Key_End);
+        QCOMPARE(list.horizontalScrollBar()->value(), 0);
+        list.SetListIndex(10);
+        QCOMPARE(list.horizontalScrollBar()->value(), 0);
+
+        list.horizontalScrollBar()->setValue(80); // the user's own scrolling stays
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model().index(4, 2))
+                              .intersected(list.viewport()->rect())
+                              .center());
+        QTest::qWait(QApplication::doubleClickInterval() + 300);
+        QCOMPARE(list.horizontalScrollBar()->value(), 80);
+        list.SetRows({{"B", "1", "another food"}});
+        QCOMPARE(list.horizontalScrollBar()->value(), 0);
+    }
+
+    // Decimal-aligned values are drawn whole; alignment gives way where a value would not fit,
+    // and only a value wider than the column is cut, with its full text as a tool tip.
+    void decimalValuesAreDrawnWhole_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("aligned"); // the decimal point at the alignment place
+        QTest::newRow("short") << "5.5" << true;
+        QTest::newRow("whole number") << "42" << true;
+        QTest::newRow("many decimals") << "0.123456" << false;
+        QTest::newRow("more decimals") << "12.3456789" << false;
+        QTest::newRow("long number") << "123456789012" << false;
+        QTest::newRow("text") << "not determined" << false;
+        QTest::newRow("wider than the column") << QString(40, '7') << false;
+    }
+
+    void decimalValuesAreDrawnWhole() {
+        QFETCH(QString, value);
+        QFETCH(bool, aligned);
+        nx::ListBox list; // as DetailsList
+        list.SetColumnCount(3);
+        list.SetColumnWidths(QStringLiteral("60%,30%,10%"));
+        list.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list.SetColumnAlignment(1, nx::ColumnAlign::Decimal);
+        list.SetColumnAlignmentOffset(1, -40);
+        list.resize(380, 200);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.AddRow(QStringList{"Energy", value, "kcal"});
+
+        TextRecorder recorder(list.viewport()->size());
+        list.viewport()->render(&recorder);
+        const QRect cell = list.visualRect(list.model().index(0, 1));
+        QString shown;
+        QPointF at;
+        for (const auto& d : recorder.drawn())
+            if (cell.contains(d.at.toPoint() + QPoint(1, -2))) {
+                shown = d.text;
+                at = d.at;
+            }
+        const QFontMetrics fm(list.font());
+        const bool cut = fm.horizontalAdvance(value) > cell.width();
+        if (cut) {
+            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+            QVERIFY(value.startsWith(shown.chopped(1)));
+        } else {
+            QCOMPARE(shown, value);
+        }
+        QVERIFY(at.x() >= cell.left());
+        QVERIFY(at.x() + fm.horizontalAdvance(shown) <= cell.right() + 1);
+        if (aligned) {
+            const QString whole = value.section('.', 0, 0);
+            QCOMPARE(int(at.x()) + fm.horizontalAdvance(whole), cell.right() - 40);
+        }
+
+        QHelpEvent tip(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(list.viewport(), &tip);
+        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), cut ? value : QString());
+        QToolTip::hideText();
     }
 
     void percentWidthsFollowTheListWidth() {
