@@ -5,6 +5,7 @@
 #include "platform/PopupMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -149,11 +150,18 @@ void Nutrofex::closeEvent(QCloseEvent* event) {
 }
 
 void Nutrofex::keyPressEvent(QKeyEvent* event) {
-    // "Add" is the default button; a main window has no default-button handling of its own.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && Add->isEnabled() &&
-        Add->isVisible()) {
-        Add->click();
-        return;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Return presses the focused push button, as on any desktop; everywhere else it presses
+        // "Add", the default button, which a main window does not handle by itself.
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && focused->window() == this && focused->isEnabled() && focused->isVisible()) {
+            focused->click();
+            return;
+        }
+        if (Add->isEnabled() && Add->isVisible()) {
+            Add->click();
+            return;
+        }
     }
     QMainWindow::keyPressEvent(event);
 }

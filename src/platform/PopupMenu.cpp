@@ -1,5 +1,6 @@
 #include "platform/PopupMenu.h"
 
+#include <QKeyEvent>
 #include <QSignalBlocker>
 
 namespace nx {
@@ -16,6 +17,16 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
 void PopupMenu::DeleteAllRows() {
     const QSignalBlocker block(this);
     clear();
+}
+
+void PopupMenu::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Tab belongs to the page tabs around the pop-up, which the pop-up would swallow.
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+        (event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }
 
 void PopupMenu::SetListIndex(int index) {

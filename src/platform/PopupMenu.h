@@ -21,6 +21,9 @@ class PopupMenu : public QComboBox {
     void SetListIndex(int index);
     QString Text() const { return currentText(); }
     QString List(int index) const { return itemText(index); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 } // namespace nx

@@ -193,6 +193,83 @@ class TestKeyboard : public QObject {
         QCOMPARE(w->Amount->text(), QStringLiteral("100"));
     }
 
+    // Return on a focused push button presses that button; anywhere else it presses "Add".
+    void returnPressesTheFocusedButton_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QString>("result"); // "search", "add" or "nothing"
+        QTest::newRow("Search") << "Search"
+                                << "search";
+        QTest::newRow("search box") << "SearchBox"
+                                    << "add";
+        QTest::newRow("Add") << "Add"
+                             << "add";
+        QTest::newRow("chooser") << "CategoryPopUp"
+                                 << "add";
+        QTest::newRow("unit") << "ml"
+                              << "add";
+    }
+
+    void returnPressesTheFocusedButton() {
+        QFETCH(QString, focus);
+        QFETCH(QString, result);
+        clickRow(w->FoodList, 1);
+        const QStringList food{w->FoodList->Cell(1, 0), w->FoodList->Cell(1, 1),
+                               w->FoodList->Cell(1, 2)};
+        QTest::keyClicks(w->Amount, QStringLiteral("75"));
+        w->SearchBox->SetText(QStringLiteral("apple"));
+        QWidget* target = w->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(focusName(), focus);
+        press(Qt::Key_Return);
+        if (result == "search") {
+            QCOMPARE(w->DietList->ListCount(), 0);
+            QCOMPARE(nx::test::ColumnOf(w->FoodList, 2), QStringList{"Apple, raw"});
+        } else {
+            QCOMPARE(RowsOf(w->DietList, 5), (QList<QStringList>{QStringList{"75", "gm"} + food}));
+        }
+    }
+
+    void returnOnAnEditingButtonPressesIt() {
+        w->DietList->AddRow(QStringList{"100", "gm", "5", "7", "Bread, white"});
+        clickRow(w->DietList, 0);
+        w->Duplicate->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(w->DietList->ListCount(), 2);
+        QCOMPARE(w->DietList->ListIndex(), 1);
+        w->Amount->SetText(QStringLiteral("60"));
+        w->Update->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(w->DietList->Cell(1, 0), QStringLiteral("60"));
+        modals.answer(nx::AnswerOk);
+        w->Delete->setFocus();
+        press(Qt::Key_Return);
+        QCOMPARE(modals.takeMessages().size(), 1);
+        QCOMPARE(RowsOf(w->DietList, 1), QList<QStringList>{QStringList{"100"}});
+    }
+
+    // Ctrl+Tab turns the page from every control, and Ctrl+Shift+Tab turns it back.
+    void ctrlTabTurnsThePageFromEveryControl_data() {
+        QTest::addColumn<QString>("focus");
+        for (const char* name : {"FoodList", "DietList", "DetailsList", "Amount", "CategoryPopUp",
+                                 "gm", "ml", "SearchBox", "Search", "BreakPopUp"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void ctrlTabTurnsThePageFromEveryControl() {
+        QFETCH(QString, focus);
+        QWidget* target = w->findChild<QWidget*>(focus);
+        QVERIFY(target);
+        target->setFocus();
+        QCOMPARE(focusName(), focus);
+        const int food = w->FoodList->ListIndex();
+        press(Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(w->TabPanel1->currentIndex(), 1);
+        press(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(w->TabPanel1->currentIndex(), 0);
+        QCOMPARE(w->FoodList->ListIndex(), food);
+    }
+
     // The analysis page: each radio button is a stop of its own, the hidden table is passed
     // over, and moving through does not choose another analysis.
     void tabCyclesThroughTheAnalysisPage_data() {
