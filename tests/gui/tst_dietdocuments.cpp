@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -380,6 +381,10 @@ class TestDietDocuments : public QObject {
         QTest::newRow("another program's file")
             << "picture.nx2" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << NotNutrofex;
         QTest::newRow("a folder") << "folder.nx2" << QByteArray() << NotOpened;
+        // Refused at once: nothing waits for a writer or reads the whole file.
+        QTest::newRow("a named pipe") << "pipe.nx2" << QByteArray() << NotOpened;
+        QTest::newRow("a 1.5 GB file that is not a diet")
+            << "huge.nx2" << QByteArray() << NotNutrofex;
         QTest::newRow("missing file") << "missing.nx2" << QByteArray() << NotOpened;
     }
 
@@ -390,6 +395,11 @@ class TestDietDocuments : public QObject {
         const QString path = name.isEmpty() ? QString() : file(name);
         if (name == "folder.nx2")
             QVERIFY(QDir(dir.path()).mkpath(name));
+        else if (name == "pipe.nx2")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        else if (name == "huge.nx2")
+            // Sparse, as `truncate -s` makes it.
+            QVERIFY(WriteBytes(path, "") && QFile::resize(path, 1536LL * 1024 * 1024));
         else if (name != "missing.nx2" && !name.isEmpty())
             QVERIFY(WriteBytes(path, bytes));
 
@@ -401,7 +411,10 @@ class TestDietDocuments : public QObject {
             const DocumentState before = DocumentState::Of(w);
             modals.answer(nx::AnswerNo);
             modals.answerFile(path);
+            QElapsedTimer timer;
+            timer.start();
             w->OpenDiet();
+            QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
             expectPrompts(message.isEmpty() ? QStringList{SavePrompt}
                                             : QStringList{SavePrompt, message});
             QCOMPARE(DocumentState::Of(w), before);

@@ -22,6 +22,29 @@ const Rows SampleDiet{
     {"-", "-", "$", "-20", "End of Breakfast"},  {"-", "-", "#", "-100", "End of Day 1"},
 };
 
+// A stream that never ends: its head, then the same byte for ever. Counts what was taken.
+class EndlessDevice final : public QIODevice {
+  public:
+    EndlessDevice(QByteArray head, char fill) : head_(std::move(head)), fill_(fill) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    qint64 served() const { return served_; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        for (qint64 i = 0; i < maxSize; ++i, ++served_)
+            data[i] = served_ < head_.size() ? head_[served_] : fill_;
+        return maxSize;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray head_;
+    char fill_;
+    qint64 served_ = 0;
+};
+
 } // namespace
 
 class TestDietDocument : public QObject {
@@ -40,6 +63,8 @@ class TestDietDocument : public QObject {
     void writesLineBreaksAndTabsInCellsAsBlanks();
     void survivesJunk_data();
     void survivesJunk();
+    void judgesTheSignaturesOnABoundedRead_data();
+    void judgesTheSignaturesOnABoundedRead();
     void savedFileOpensAgain();
     void failedWriteReportsAndKeepsTheOldFile();
     void readingAMissingFileOrAFolderFails();
@@ -215,6 +240,25 @@ void TestDietDocument::survivesJunk() {
     QCOMPARE(rows->size(), body.count('\n') + (body.endsWith('\n') ? 0 : 1));
     for (const DietRowCells& row : *rows)
         QCOMPARE(row.size(), 5);
+}
+
+void TestDietDocument::judgesTheSignaturesOnABoundedRead_data() {
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("fill");
+    QTest::newRow("endless first line") << QByteArray() << 'x';
+    QTest::newRow("endless NUL bytes") << QByteArray() << '\0';
+    QTest::newRow("first signature, then an endless line") << QByteArray("Kestrelbay\r\n") << 'y';
+    QTest::newRow("first signature, its blank endless")
+        << QByteArray("\xEF\xBB\xBFKestrelbay") << ' ';
+}
+
+// A file that is not a diet is refused after a few bytes, however long it is.
+void TestDietDocument::judgesTheSignaturesOnABoundedRead() {
+    QFETCH(QByteArray, head);
+    QFETCH(char, fill);
+    EndlessDevice device(head, fill);
+    QVERIFY(!nx::ReadDietDocument(device).has_value());
+    QVERIFY2(device.served() <= 64 * 1024, qPrintable(QString::number(device.served())));
 }
 
 void TestDietDocument::savedFileOpensAgain() {
