@@ -40,7 +40,8 @@ void NXMenuBar::Untitled0() {
     separator();
     quit_ = item("FileQuit", QStringLiteral("E&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));
     quit_->setMenuRole(QAction::QuitRole);
-    // Not auto-enabled: the main window enables them while the diet has unsaved changes.
+    // Not auto-enabled: the main window enables Save while the diet has unsaved changes, and
+    // Save As while it has rows, a file or unsaved changes.
     saveDiet_->setEnabled(false);
     saveDietAs_->setEnabled(false);
     connect(quit_, &QAction::triggered, this, [] { Nutrofex2::Instance().Quit(); });

@@ -2,6 +2,7 @@
 
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
+#include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
 #include <QAction>
@@ -81,12 +82,11 @@ void Nutrofex::AddMenuHandlers() {
 
 void Nutrofex::Event_EnableMenuItems() {
     NXMenuBar& bar = NXMenuBar::Instance();
-    if (DirtyLaundry()) {
-        bar.FileSaveDietAs()->setEnabled(true);
-        bar.FileSaveDiet()->setEnabled(true);
-    } else {
-        bar.FileSaveDiet()->setEnabled(false);
-    }
+    // Save As follows what is on screen, not what happened before: rows to save, or a file
+    // to save a copy of.
+    const bool hasRows = DietList && DietList->ListCount() > 0;
+    bar.FileSaveDietAs()->setEnabled(DirtyLaundry() || hasRows || FileHasGotName);
+    bar.FileSaveDiet()->setEnabled(DirtyLaundry());
 }
 
 bool Nutrofex::_FileNewDiet_Action() {

@@ -626,6 +626,47 @@ class TestDietDocuments : public QObject {
         QCOMPARE(after, expected);
     }
 
+    // Save Diet As is enabled whenever the diet has rows or a file, whatever happened before;
+    // its shortcut, typed as a user types it, opens the save dialog exactly then.
+    void saveAsFollowsTheDietOnScreen() {
+        QAction* save = NXMenuBar::Instance().FileSaveDiet();
+        QAction* saveAs = NXMenuBar::Instance().FileSaveDietAs();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto state = [&] {
+            const bool enabled = saveAs->isEnabled();
+            modals.takeDialogs();
+            // Typed without opening the menu, so the item's state is what decides.
+            modals.answerFile(QString());
+            QTest::keyClick(w->windowHandle(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            const QList<ScriptedModals::Dialog> shown = modals.takeDialogs();
+            if (shown.isEmpty())
+                modals.reset(); // the queued cancel was not used
+            return QStringLiteral("save as %1, dialog %2, save %3")
+                .arg(enabled ? "on" : "off", shown.size() == 1 ? "shown" : "none",
+                     save->isEnabled() ? "on" : "off");
+        };
+        const QString path = file(QStringLiteral("menu.nx2"));
+        QVERIFY(WriteBytes(path, Document(Saved)));
+
+        QCOMPARE(state(), "save as off, dialog none, save off"); // empty, unbound, clean
+        modals.answerFile(path);
+        w->OpenDiet();
+        QCOMPARE(state(), "save as on, dialog shown, save off");
+        w->NewDiet();
+        QCOMPARE(state(), "save as off, dialog none, save off");
+        setDiet(Saved, true);
+        QCOMPARE(state(), "save as on, dialog shown, save on");
+        // Saved and clean: a copy can still be saved under another name.
+        modals.answerFile(path);
+        w->SaveDiet();
+        QCOMPARE(state(), "save as on, dialog shown, save off");
+        // A bound diet whose rows were all deleted, like an opened empty diet.
+        w->DietList->DeleteAllRows();
+        w->SetDirtyLaundry(false);
+        QVERIFY(saveAs->isEnabled());
+    }
+
     void closingTheWindowAsksToo() {
         setDiet(Unsaved, true);
         modals.answer(nx::AnswerCancel);
