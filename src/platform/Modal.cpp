@@ -53,6 +53,16 @@ bool ConfirmReplace(QWidget* parent, const QString& title, const QString& path) 
     return box.standardButton(box.clickedButton()) == QMessageBox::Yes;
 }
 
+// A folder is never offered for replacing: the user is told and chooses again.
+void SayItIsAFolder(QWidget* parent, const QString& title, const QString& path) {
+    QMessageBox box(QMessageBox::Warning, title,
+                    QStringLiteral("%1 is a folder.\nPlease choose another name.")
+                        .arg(QFileInfo(path).fileName()),
+                    QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 // The real dialogs. Only reached when no test handler is installed.
 class WidgetModals final : public ModalHandler {
   public:
@@ -89,8 +99,13 @@ class WidgetModals final : public ModalHandler {
             if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
                 return {};
             const QString path = WithExtension(dialog.selectedFiles().constFirst(), r.extension);
+            const QFileInfo chosen(path);
+            if (chosen.isDir()) {
+                SayItIsAFolder(&dialog, dialog.windowTitle(), path);
+                continue;
+            }
             // "No" goes back to the dialog for another name, as the dialog's own question does.
-            if (!QFileInfo::exists(path) || ConfirmReplace(&dialog, dialog.windowTitle(), path))
+            if (!chosen.exists() || ConfirmReplace(&dialog, dialog.windowTitle(), path))
                 return path;
         }
     }

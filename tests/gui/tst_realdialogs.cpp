@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -190,6 +191,29 @@ class TestRealDialogs : public QObject {
             QCOMPARE(w->DietFile, dir.filePath(QStringLiteral("bound.nx2")));
         }
         QVERIFY(QFile::remove(target));
+    }
+
+    // A typed name that is a folder once ".nx2" is added is never offered for replacing: the
+    // user is told and is back in the dialog, where another name saves.
+    void aFolderIsNeverOfferedForReplacing() {
+        QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("dir.nx2")));
+        bindToTestFolder();
+        setDiet(Diet, true);
+        real.thenSaveAs(QStringLiteral("dir"));
+        real.thenPress(QMessageBox::Ok);
+        real.thenSaveAs(QStringLiteral("plain"));
+        NXMenuBar::Instance().FileSaveDietAs()->trigger();
+
+        const QString folder = QDir(dir.path()).absolutePath();
+        QCOMPARE(
+            real.takeSeen(),
+            (QStringList{folder, "dir.nx2 is a folder.\nPlease choose another name.", folder}));
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("dir.nx2"))).isDir());
+        const QString plain = dir.filePath(QStringLiteral("plain.nx2"));
+        QVERIFY(Bytes(plain).startsWith("Kestrelbay"));
+        QCOMPARE(w->DietFile, plain);
+        QVERIFY(!w->DirtyLaundry());
+        QVERIFY(QFile::remove(plain));
     }
 };
 
