@@ -2,7 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace nx {
 
@@ -53,6 +59,95 @@ void SqliteDatabase::Close() {
     }
 }
 
+namespace {
+
+// What the file at a path is, as far as opening it read-only is concerned.
+enum class FileKind { Missing, NotRegular, Rollback, Wal };
+
+// SQLite's lock bytes: the pending byte, the reserved byte and the shared range after them.
+constexpr off_t LockBytesStart = 0x40000000;
+constexpr off_t LockBytesLength = 2 + 510;
+
+struct Inspection {
+    FileKind kind = FileKind::Missing;
+    bool writeLocked = false; // another process holds a write lock on the lock bytes
+    QString reason;
+};
+
+// Looks at the file without waiting on it: a named pipe or a device is never opened by SQLite,
+// whose open() of a pipe blocks until a writer comes.
+Inspection Inspect(const QByteArray& path) {
+    Inspection result;
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        result.reason = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    result.kind = FileKind::NotRegular;
+    result.reason = QStringLiteral("not a regular file");
+    if (!S_ISREG(info.st_mode))
+        return result;
+    // O_NONBLOCK: should a pipe have taken the file's place since, open() still returns.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        result.reason = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    unsigned char header[100] = {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const ssize_t got = regular ? ::pread(fd, header, sizeof header, 0) : -1;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = LockBytesStart;
+    lock.l_len = LockBytesLength;
+    result.writeLocked = regular && ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    ::close(fd);
+    if (!regular)
+        return result;
+    result.reason.clear();
+    // Bytes 18 and 19 of the header, the write and read versions, are 2 in WAL mode.
+    const bool wal = got == ssize_t(sizeof header) &&
+                     std::memcmp(header, "SQLite format 3", 16) == 0 && header[18] == 2 &&
+                     header[19] == 2;
+    result.kind = wal ? FileKind::Wal : FileKind::Rollback;
+    return result;
+}
+
+// Size of a file beside the database; -1 when there is none.
+qint64 SizeOf(const QByteArray& path) {
+    struct stat info {};
+    return ::stat(path.constData(), &info) == 0 ? qint64(info.st_size) : -1;
+}
+
+// How a WAL database can be read without creating anything beside it.
+enum class WalOpening { Normal, Immutable, Refused };
+
+WalOpening ChooseWalOpening(const QByteArray& path, bool writeLocked) {
+    // A program holding the database locked for itself: SQLite reports the lock, as for any
+    // database, before it looks for the log.
+    if (writeLocked)
+        return WalOpening::Normal;
+    const qint64 log = SizeOf(path + "-wal");
+    const bool sharedMemory = SizeOf(path + "-shm") >= 0;
+    // Both files there: a program has the database open (or left them), and SQLite reads
+    // the committed changes in the log through them, creating nothing.
+    if (log >= 0 && sharedMemory)
+        return WalOpening::Normal;
+    // Changes in a log without its index can't be read without writing one.
+    if (log > 0)
+        return WalOpening::Refused;
+    // No change waits in a log, so the file holds the whole database.
+    return WalOpening::Immutable;
+}
+
+// "file:" URI of a path with every character that SQLite would read as syntax escaped.
+QByteArray ImmutableUri(const QByteArray& path) {
+    return "file:" + path.toPercentEncoding("/") + "?immutable=1";
+}
+
+} // namespace
+
 bool SqliteDatabase::Connect(const QString& path) {
     Close();
     firstFailure_.clear();
@@ -61,9 +156,32 @@ bool SqliteDatabase::Connect(const QString& path) {
         error_ = QStringLiteral("no database file given");
         return false;
     }
+    const QByteArray name = path.toUtf8();
+    const Inspection file = Inspect(name);
+    if (file.kind == FileKind::Missing || file.kind == FileKind::NotRegular) {
+        error_ = file.reason;
+        return false;
+    }
+    // A WAL database opened as usual needs its -wal and -shm files, and creates them where it
+    // can: opened immutable, SQLite reads the file alone and creates nothing, which is sound
+    // only while no change waits in a log and no program holds the database.
+    QByteArray target = name;
+    int flags = SQLITE_OPEN_READONLY;
+    if (file.kind == FileKind::Wal) {
+        switch (ChooseWalOpening(name, file.writeLocked)) {
+        case WalOpening::Normal:
+            break;
+        case WalOpening::Immutable:
+            target = ImmutableUri(name);
+            flags |= SQLITE_OPEN_URI;
+            break;
+        case WalOpening::Refused:
+            error_ = QStringLiteral("its write-ahead log can't be read without its -shm file");
+            return false;
+        }
+    }
     sqlite3* handle = nullptr;
-    const int rc =
-        sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READONLY, nullptr);
+    const int rc = sqlite3_open_v2(target.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);

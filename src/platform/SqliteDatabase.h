@@ -52,7 +52,9 @@ class SqliteDatabase {
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
     // Opens an existing database file read-only; a missing file fails and is never created.
-    // A file that exists but is not a readable database also fails here.
+    // A file that exists but is not a readable database also fails here, and so does anything
+    // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
+    // mode is read without creating its -wal and -shm files beside it.
     bool Connect(const QString& path);
     bool IsConnected() const { return handle_ != nullptr; }
     void Close();

@@ -30,6 +30,8 @@
 
 #include <sqlite3.h>
 
+#include <sys/stat.h>
+
 using nx::test::FixtureHome;
 using nx::test::ScriptedModals;
 
@@ -139,6 +141,10 @@ const Situation Situations[] = {
     {"TAB and line feeds in names", Expect::Shown},
     // The writer's lock keeps the schema from being read at connecting.
     {"locked by a writer", Expect::NotOpened},
+    // Opening a pipe would wait for a writer for ever.
+    {"named pipe", Expect::NotOpened},
+    // Read without its -wal and -shm files, which are not created.
+    {"WAL journal mode", Expect::Shown},
 };
 
 Expect ExpectationOf(const QString& name) {
@@ -187,6 +193,29 @@ class Writer {
     sqlite3* db_ = nullptr;
 };
 
+// Another program switches the database to WAL mode; closing, it leaves no -wal or -shm file.
+bool SwitchToWal(const QString& path) {
+    sqlite3* db = nullptr;
+    const bool done =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done && Bytes(path).mid(18, 2) == QByteArray("\x02\x02");
+}
+
+// What a handler could have changed: the database's bytes (a pipe is never read) and the
+// names in its folder, so no file is created beside it.
+QByteArray DatabaseState(const FixtureHome& home) {
+    const QString path = home.databasePath();
+    const QFileInfo info(path);
+    QByteArray state = QDir(info.path())
+                           .entryList(QDir::AllEntries | QDir::Hidden | QDir::System)
+                           .join(u'/')
+                           .toUtf8();
+    return state + '\n' + (info.isFile() ? Bytes(path) : QByteArray("not a regular file"));
+}
+
 bool BuildFixture(FixtureHome& home, const QString& extraSql = {}) {
     return home.buildDatabase(QStringLiteral("BEGIN;") + nx::test::FixtureSql() + extraSql +
                               QStringLiteral("COMMIT;"));
@@ -224,6 +253,10 @@ bool MakeSituation(const QString& name, FixtureHome& home, Writer& writer) {
         return BuildFixture(home, QString::fromLatin1(ControlCharactersSql));
     if (name == u"locked by a writer")
         return BuildFixture(home) && writer.lock(path);
+    if (name == u"named pipe")
+        return home.removeDatabase() && ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    if (name == u"WAL journal mode")
+        return BuildFixture(home) && SwitchToWal(path);
     return false;
 }
 
@@ -426,7 +459,7 @@ class StartOnBadDatabase : public QObject {
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY2(MakeSituation(situation, home, writer), qPrintable(situation));
-        before = Bytes(home.databasePath());
+        before = DatabaseState(home);
         w = Nutrofex::Instance();
         for (const QString& prompt : modals.takePrompts())
             QVERIFY2(IsMessageFor(ExpectationOf(situation), prompt), qPrintable(prompt));
@@ -442,7 +475,7 @@ class StartOnBadDatabase : public QObject {
             QCOMPARE(run.messages, 0);
         else
             QVERIFY(run.messages > 0);
-        QCOMPARE(Bytes(home.databasePath()), before);
+        QCOMPARE(DatabaseState(home), before);
     }
 };
 
@@ -477,7 +510,7 @@ class TestBadInputDatabases : public QObject {
         QFETCH(QString, situation);
         Writer writer;
         QVERIFY(MakeSituation(situation, home, writer));
-        const QByteArray before = Bytes(home.databasePath());
+        const QByteArray before = DatabaseState(home);
         SetDiet(w);
         QElapsedTimer timer;
         timer.start();
@@ -490,7 +523,7 @@ class TestBadInputDatabases : public QObject {
             QCOMPARE(run.messages, 0);
         else
             QVERIFY(run.messages > 0);
-        QCOMPARE(Bytes(home.databasePath()), before);
+        QCOMPARE(DatabaseState(home), before);
         writer.release();
         QVERIFY(BuildFixture(home));
     }

@@ -1,0 +1,240 @@
+// Opening the food database read-only whatever stands at its path: something that is not a
+// regular file fails at once, and a WAL-mode database is read without creating anything beside
+// it, in a folder its reader can't write too, while a database another program holds is still
+// reported.
+#include "FixtureDatabase.h"
+#include "platform/SqliteDatabase.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using nx::RecordSet;
+using nx::SqliteDatabase;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+
+bool Exec(const QString& path, const char* sql) {
+    sqlite3* db = nullptr;
+    const bool done = sqlite3_open_v2(QFile::encodeName(path).constData(), &db,
+                                      SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                      sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
+}
+
+// The fixture, switched to WAL mode; the last connection's close leaves no -wal or -shm.
+bool BuildWalDatabase(const QString& path) {
+    return nx::test::BuildDatabase(path, QStringLiteral("BEGIN;") + nx::test::FixtureSql() +
+                                             QStringLiteral("COMMIT;")) &&
+           Exec(path, "PRAGMA journal_mode=WAL;");
+}
+
+// The names of a category as the database holds them now.
+QString CategoryName(SqliteDatabase& db, const char* code) {
+    const std::optional<RecordSet> rows = db.SQLSelect(
+        "SELECT CategoryName FROM Categories WHERE Category = ?1", {QString::fromLatin1(code)});
+    return rows ? rows->Field(QStringLiteral("CategoryName")) : QStringLiteral("<failed>");
+}
+
+// Another process that opens the database for writing, runs `sql` and keeps its connection,
+// with whatever locks the statement took, until it is released.
+class OtherProgram {
+  public:
+    ~OtherProgram() { release(); }
+    bool start(const QString& path, const char* sql) {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return false;
+        const QByteArray name = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            sqlite3* db = nullptr;
+            char ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
+                                  SQLITE_OK &&
+                              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                          ? '1'
+                          : '0';
+            (void)!::write(ready[1], &ok, 1);
+            (void)!::read(done[0], &ok, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        done_ = done[1];
+        char ok = '0';
+        const bool started = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+        return started;
+    }
+    void release() {
+        if (pid_ > 0) {
+            ::close(done_);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int done_ = -1;
+};
+
+// Runs `body` in a child process as an unprivileged user; true when it returned true.
+template <typename Body> bool AsNobody(Body body) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const bool ok = ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+                        ::setresuid(Nobody, Nobody, Nobody) == 0 && body();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+class TestSqliteOpening : public QObject {
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString folder() const { return dir.filePath(QStringLiteral("Nutrofex2")); }
+    QString path() const { return folder() + QStringLiteral("/FoodComp.sqlite"); }
+    QStringList files() const {
+        return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(dir.isValid());
+        QDir(folder()).removeRecursively();
+        QVERIFY(QDir().mkpath(folder()));
+    }
+
+    // Opening a named pipe would wait for a writer for ever.
+    void notARegularFileFailsAtOnce_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("link to a named pipe") << "link";
+        QTest::newRow("folder") << "folder";
+    }
+    void notARegularFileFailsAtOnce() {
+        QFETCH(QString, kind);
+        const QByteArray pipe = QFile::encodeName(dir.filePath(QStringLiteral("pipe")));
+        ::unlink(pipe.constData());
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+        if (kind == u"link") {
+            QCOMPARE(::mkfifo(pipe.constData(), 0644), 0);
+            QVERIFY(QFile::link(QFile::decodeName(pipe), path()));
+        }
+        if (kind == u"folder")
+            QVERIFY(QDir().mkpath(path()));
+        QElapsedTimer timer;
+        timer.start();
+        SqliteDatabase db;
+        QVERIFY(!db.Connect(path()));
+        QVERIFY(timer.elapsed() < 5000);
+        QCOMPARE(db.ErrorMessage(), QStringLiteral("not a regular file"));
+    }
+
+    // A WAL database without its -wal and -shm files is read, and none of them is created.
+    void walDatabaseCreatesNothing() {
+        QVERIFY(BuildWalDatabase(path()));
+        QCOMPARE(Bytes(path()).mid(18, 2), QByteArray("\x02\x02"));
+        const QStringList before = files();
+        QCOMPARE(before, QStringList{"FoodComp.sqlite"});
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        // A second connection beside the first, as the category chooser opens one.
+        SqliteDatabase second;
+        QVERIFY(second.Connect(path()));
+        QCOMPARE(CategoryName(second, "DA"), QStringLiteral("Dairy"));
+        QCOMPARE(files(), before);
+        db.Close();
+        second.Close();
+        QCOMPARE(files(), before);
+    }
+
+    // Run as root, every test passes the permission checks: the reader here is a child
+    // process of an unprivileged user, in a folder it may read but not write.
+    void walDatabaseInAReadOnlyFolder() {
+        QVERIFY(BuildWalDatabase(path()));
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0555) == 0);
+        const QString file = path();
+        const bool read = AsNobody([&file] {
+            if (::access(QFile::encodeName(QFileInfo(file).path()).constData(), W_OK) == 0)
+                return false; // the folder must not be writable for this user
+            SqliteDatabase db;
+            return db.Connect(file) && CategoryName(db, "CE") == u"Cereals";
+        });
+        QVERIFY(::chmod(QFile::encodeName(folder()).constData(), 0755) == 0);
+        QVERIFY(read);
+        QCOMPARE(files(), QStringList{"FoodComp.sqlite"});
+    }
+
+    // Another program has the WAL database open with a committed change still in its log:
+    // the change is read, as SQLite reads it through the program's -wal and -shm files.
+    void walChangesOfAnotherProgramAreRead() {
+        QVERIFY(BuildWalDatabase(path()));
+        OtherProgram other;
+        QVERIFY(other.start(path(), "PRAGMA wal_autocheckpoint=0;"
+                                    "UPDATE Categories SET CategoryName = 'Changed' "
+                                    "WHERE Category = 'FR';"
+                                    "BEGIN; UPDATE Categories SET CategoryName = 'Uncommitted' "
+                                    "WHERE Category = 'DA';"));
+        QVERIFY(QFile::exists(path() + "-wal"));
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Changed"));
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
+    }
+
+    // A program that holds the database locked for itself: the open fails, as for a database
+    // in the usual rollback mode, and nothing is created beside it.
+    void lockedDatabaseIsReported_data() {
+        QTest::addColumn<bool>("wal");
+        QTest::newRow("rollback mode") << false;
+        QTest::newRow("WAL mode") << true;
+    }
+    void lockedDatabaseIsReported() {
+        QFETCH(bool, wal);
+        if (wal)
+            QVERIFY(BuildWalDatabase(path()));
+        else
+            QVERIFY(nx::test::BuildDatabase(path(), nx::test::FixtureSql()));
+        OtherProgram other;
+        QVERIFY(other.start(path(), "PRAGMA locking_mode=EXCLUSIVE;"
+                                    "BEGIN EXCLUSIVE; UPDATE Categories SET CategoryName = 'L';"));
+        const QStringList before = files();
+        SqliteDatabase db;
+        QVERIFY(!db.Connect(path()));
+        QCOMPARE(db.ErrorMessage(), QStringLiteral("database is locked"));
+        QCOMPARE(files(), before);
+    }
+
+  private:
+    static QByteArray Bytes(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqliteOpening)
+#include "tst_sqliteopening.moc"
