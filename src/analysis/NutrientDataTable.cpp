@@ -21,9 +21,10 @@ class Totals {
 
     // Writes the totals into a marker row and starts them again from zero.
     void writeOutAndClear(ListModel::Row& row, const QString& pattern, const QString& zero) {
-        row[WeightColumn] = Str(sums_[0]);
+        row[WeightColumn] = StrFigure(sums_[0]);
         for (int index = 1; index < int(sums_.size()); ++index)
-            row[WeightColumn + index] = sums_[index] == 0.0 ? zero : Format(sums_[index], pattern);
+            row[WeightColumn + index] =
+                sums_[index] == 0.0 ? zero : FormatFigure(sums_[index], pattern);
         std::fill(sums_.begin(), sums_.end(), 0.0);
     }
 
@@ -95,7 +96,7 @@ QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows
             const QString& unit = row[1];
             const double weight = WeightInGrams(amount, unit, food.density);
             const double factor = PortionFactor(amount, unit, food.density);
-            row[WeightColumn] = Str(weight);
+            row[WeightColumn] = StrFigure(weight);
             mealTotals.add(0, weight);
             dayTotals.add(0, weight);
             auto known = valuesOfFood.find(&food);
@@ -112,7 +113,7 @@ QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows
                     continue;
                 }
                 const double contribution = values[j].per100g * factor;
-                row[column] = Format(contribution, pattern);
+                row[column] = FormatFigure(contribution, pattern);
                 mealTotals.add(column - WeightColumn, contribution);
                 dayTotals.add(column - WeightColumn, contribution);
             }

@@ -44,7 +44,7 @@ void AveragingAnalysis::finalPass(SummaryTable& table) {
         for (int r = 0; r < table.rowCount(); ++r) {
             const QString pattern = DisplayPattern(table.text(r, DecPlacesColumn));
             table.setText(r, it.key(),
-                          Format(table.value(r, it.key()) / double(it.value()), pattern));
+                          FormatFigure(table.value(r, it.key()) / double(it.value()), pattern));
         }
     }
     table.setColumnCount(finalColumnCount_);

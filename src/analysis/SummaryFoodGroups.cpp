@@ -1,7 +1,10 @@
 #include "analysis/SummaryFoodGroups.h"
 
 #include "fooddb/FoodDatabase.h"
+#include "fooddb/FoodRules.h"
 #include "platform/TextNumber.h"
+
+#include <cmath>
 
 namespace nx {
 
@@ -51,11 +54,22 @@ void FoodGroupAnalysis::finalPass(SummaryTable& table) {
 
 void PercentagePass(SummaryTable& table) {
     const QString pattern = QStringLiteral("######.0");
+    const QString mark = QString::fromLatin1(NotFiniteMark);
     for (int r = 0; r < table.rowCount(); ++r) {
         // The shares are of the amounts as the table shows them.
         double sum = 0.0;
-        for (int c = SummaryFirstValueColumn; c < table.columnCount(); ++c)
-            sum += Val(table.text(r, c));
+        bool finite = true;
+        for (int c = SummaryFirstValueColumn; c < table.columnCount(); ++c) {
+            const QString shown = table.text(r, c);
+            finite = finite && !IsNotFiniteMark(shown);
+            sum += Val(shown);
+        }
+        // Shares of a sum that is no number are no numbers either, each group's included.
+        if (!finite || !std::isfinite(sum)) {
+            for (int c = SummaryFirstValueColumn; c < table.columnCount(); ++c)
+                table.setText(r, c, mark);
+            continue;
+        }
         if (!(sum > 0.0))
             continue;
         for (int c = SummaryFirstValueColumn; c < table.columnCount(); ++c)

@@ -80,7 +80,7 @@ std::optional<ItemView> ItemDetails(FoodLookup& lookup, const DietItem& item) {
     view.densityText =
         food.measures->Value(0, food.measures->ColumnIndex(QStringLiteral("Density")));
 
-    view.column << Str(WeightInGrams(item.amount, item.unit, food.density));
+    view.column << StrFigure(WeightInGrams(item.amount, item.unit, food.density));
     NutrientColumn nutrients(*sequence);
     nutrients.add(food, PortionFactor(item.amount, item.unit, food.density));
     view.column << nutrients.texts(QStringLiteral("-"));

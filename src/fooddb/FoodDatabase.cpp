@@ -64,9 +64,12 @@ bool HasColumnsRead(const char* table, const RecordSet& rows) {
     return MissingColumn(table, rows).isEmpty();
 }
 
+// An empty or blank NutrOrder is in no view, like 0: in a column without a type SQLite holds
+// it as a text, and any text compares greater than a number.
 std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db) {
     return SelectFrom(db, "NutrNames",
-                      "SELECT * FROM NutrNames WHERE NutrOrder > 0 order by NutrOrder");
+                      "SELECT * FROM NutrNames WHERE NutrOrder > 0 AND trim(NutrOrder) <> '' "
+                      "order by NutrOrder");
 }
 
 std::optional<RecordSet> SelectFood(SqliteDatabase& db, const QString& foodCode) {

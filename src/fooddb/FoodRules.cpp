@@ -2,6 +2,8 @@
 
 #include "platform/TextNumber.h"
 
+#include <cmath>
+
 namespace nx {
 
 QString FoodCode(const QString& codeLetters, const QString& codeNumber) {
@@ -58,6 +60,18 @@ QHash<QString, QString> FirstValueByTag(const RecordSet& values) {
 
 double NutrientContribution(const QString& nutrientText, double portionFactor) {
     return Val(nutrientText) * portionFactor;
+}
+
+QString FormatFigure(double value, const QString& pattern) {
+    return std::isfinite(value) ? Format(value, pattern) : QString::fromLatin1(NotFiniteMark);
+}
+
+QString StrFigure(double value) {
+    return std::isfinite(value) ? Str(value) : QString::fromLatin1(NotFiniteMark);
+}
+
+bool IsNotFiniteMark(const QString& text) {
+    return text == QLatin1String(NotFiniteMark);
 }
 
 QString DisplayPattern(const QString& decPlaces) {

@@ -42,6 +42,18 @@ QHash<QString, QString> FirstValueByTag(const RecordSet& values);
 // What one food row adds to one nutrient: the value per 100 g times the portion factor.
 double NutrientContribution(const QString& nutrientText, double portionFactor);
 
+// What a cell shows for a figure that is not a finite number: nothing read from the database
+// is, so such a figure is an overflow of the arithmetic (values near 1e308 added or scaled).
+// It is never a number, so no one takes it for the figure.
+inline constexpr char NotFiniteMark[] = "overflow";
+
+// A worked-out figure written with a display pattern, or the mark when it is not finite.
+QString FormatFigure(double value, const QString& pattern);
+// A worked-out weight written without a pattern, or the mark when it is not finite.
+QString StrFigure(double value);
+// Whether a cell shows the mark.
+bool IsNotFiniteMark(const QString& text);
+
 // The pattern a nutrient's DecPlaces chooses: "0".."3" decimals, three for any other text.
 QString DisplayPattern(const QString& decPlaces);
 

@@ -1,11 +1,11 @@
 #include "fooddb/RunningTotal.h"
 
-#include "platform/TextNumber.h"
+#include "fooddb/FoodRules.h"
 
 namespace nx {
 
 QString RunningTotal::text(const QString& pattern) const {
-    return Format(sum, pattern);
+    return FormatFigure(sum, pattern);
 }
 
 QString RunningTotal::textOr(const QString& pattern, const QString& unchanged) const {

@@ -224,6 +224,50 @@ class TestAnalysisDatabaseFaults : public QObject {
         QCOMPARE(w->Analysis->Cell(2, 6), total);
     }
 
+    // Two foods of one group whose Energy is near the largest number: their total overflows.
+    // Every view shows the mark where that total would be, never a number it is not, and the
+    // other figures as they are.
+    void overflowingTotalsAreMarked() {
+        QVERIFY(buildFixture(QStringLiteral("UPDATE Nutrients SET Nutrient = '1e308' "
+                                            "WHERE Tag = 'ENERC' AND FoodCode IN ('A7', 'C9');")));
+        SetRows(w->DietList, {{"150", "gm", "A", "7", "Apple, raw"},
+                              {"100", "gm", "C", "9", "Orange juice, 100%"},
+                              {"100", "gm", "12", "7", "Rice, boiled"},
+                              MealMarkerRow("-20", "End of Breakfast"),
+                              nx::test::DayMarkerRow(1)});
+        const QString mark = QStringLiteral("overflow");
+        w->DietList->SetListIndex(3);
+        QCOMPARE(w->DetailsList->Cell(1, 1), mark);                  // the meal's Energy
+        QCOMPARE(w->DetailsList->Cell(2, 1), QStringLiteral("3.9")); // its Protein
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(3, 6), mark);
+        QCOMPARE(w->Analysis->Cell(4, 6), mark);
+        QVERIFY(w->Analysis->Cell(0, 6).startsWith(QStringLiteral("15000000")));
+        QCOMPARE(w->Analysis->Cell(2, 6), QStringLiteral("545.000"));
+
+        // Energy row: name, unit, then the value columns of each analysis.
+        const QList<std::pair<QRadioButton*, QStringList>> energy{
+            {w->AnalyseMealSummary, {mark}},
+            {w->AnalyseDaySummary, {mark}},
+            {w->AnalyseDailyAverage, {mark}},
+            {w->AnalyseFoodGroupsAsAmounts, {mark, "", "545", ""}}, // by CatColumn
+            {w->AnalyseFoodGroupsAsPercentages, {mark, mark, mark, mark}},
+        };
+        for (const auto& [button, cells] : energy) {
+            button->click();
+            QStringList shown;
+            for (int c = 2; c < w->Summary->ColumnCount(); ++c)
+                shown << w->Summary->Cell(0, c);
+            QCOMPARE(shown, cells);
+            QVERIFY(!w->Summary->Cell(1, 2).isEmpty()); // Protein is a number
+            QVERIFY(w->Summary->Cell(1, 2) != mark);
+        }
+        w->AnalyseMealAverages->click();
+        QCOMPARE(w->Summary->Cell(0, 3), mark); // End of Breakfast
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
     // A statement that fails while Nutrient Data is built is reported once, with SQLite's
     // reason, and no figure worked out without the failed rows is shown; the summary chosen
     // shows its empty table without a second message.

@@ -57,12 +57,13 @@ inline QStringList DetailsLabels(const Nutrofex* w) {
 }
 
 // The first cell of the columns that is not a number the program worked out: blank, "-", or
-// a plain decimal (never inf, nan or an exponent). Empty when every cell is.
+// a plain decimal (never inf, nan or an exponent), or the mark of a figure that overflowed.
+// Empty when every cell is.
 inline QString FirstInsaneCell(const nx::ListBox* list, int firstColumn, int lastColumn) {
     for (int r = 0; r < list->ListCount(); ++r) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
             const QString text = list->Cell(r, c);
-            const bool sane = text.trimmed().isEmpty() || text == u"-" ||
+            const bool sane = text.trimmed().isEmpty() || text == u"-" || text == u"overflow" ||
                               (nx::IsNumeric(text) && !text.contains(u'e') && !text.contains(u'E'));
             if (!sane)
                 return QStringLiteral("row %1 column %2: %3").arg(r).arg(c).arg(text);

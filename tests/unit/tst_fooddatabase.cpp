@@ -46,6 +46,7 @@ class TestFoodDatabase : public QObject {
     void fieldsReadAsText();
     void onlyBoundReadingStatements();
     void nutrientSequence();
+    void nutrientSequenceLeavesOutEmptyOrders();
     void categories();
     void foodsOfCategory_data();
     void foodsOfCategory();
@@ -125,6 +126,23 @@ void TestFoodDatabase::nutrientSequence() {
     QCOMPARE(column(*rows, "NutrientName"),
              QStringList({"Energy", "Protein", "Fat", "Vitamin C", "Sodium", "Iron"}));
     QCOMPARE(column(*rows, "DecPlaces"), QStringList({"0", "1", "2", "", "3", "4"}));
+}
+
+// In a column without a type every value keeps its own kind: an empty or blank text, 0, a
+// negative number and NULL are in no view; numbers and numeric texts above 0 are.
+void TestFoodDatabase::nutrientSequenceLeavesOutEmptyOrders() {
+    test::FixtureHome typeless(false);
+    QVERIFY(typeless.buildDatabase(
+        "CREATE TABLE NutrNames (NutrientName, Unit, Tag, DecPlaces, NutrOrder);"
+        "INSERT INTO NutrNames VALUES ('Empty', 'g', 'E', '1', ''), ('Blank', 'g', 'B', '1', ' '),"
+        "  ('Zero', 'g', 'Z', '1', 0), ('Negative', 'g', 'N', '1', -1),"
+        "  ('Null', 'g', 'U', '1', NULL), ('Second', 'g', 'S', '1', 2),"
+        "  ('First', 'g', 'F', '1', 1.5), ('Third', 'g', 'T', '1', '3');"));
+    auto db = OpenFoodDatabase();
+    QVERIFY(db);
+    const auto rows = SelectNutrientSequence(*db);
+    QVERIFY(rows);
+    QCOMPARE(column(*rows, "NutrientName"), QStringList({"First", "Second", "Third"}));
 }
 
 void TestFoodDatabase::categories() {
