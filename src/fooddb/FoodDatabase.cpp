@@ -1,7 +1,9 @@
 #include "fooddb/FoodDatabase.h"
 
+#include <QSet>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include <string>
@@ -106,23 +108,101 @@ QStringList SearchWords(const QString& searchText) {
     return searchText.split(u' ', Qt::KeepEmptyParts);
 }
 
+namespace {
+
+// What one statement is given: SQLite refuses a LIKE pattern over 50,000 bytes and an
+// expression nested deeper than 1,000 levels, which a long chain of ANDs is.
+constexpr int PatternsInStatement = 50;
+constexpr qsizetype MaxStatementPatternBytes = 10000;
+
+// Code points, so that "_" takes a character outside the BMP whole, as SQLite's does.
+using CodePoints = QList<uint>;
+
+uint FoldAscii(uint c) {
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+bool LikeMatches(const CodePoints& pattern, const CodePoints& text) {
+    // Greedy matching that goes back to the last "%" on a mismatch: linear in the common case,
+    // at worst pattern length times text length.
+    qsizetype p = 0, t = 0;
+    qsizetype starP = -1, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == uint('%')) {
+            starP = ++p;
+            starT = t;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == uint('_') || FoldAscii(pattern[p]) == FoldAscii(text[t]))) {
+            ++p;
+            ++t;
+        } else if (starP >= 0) {
+            p = starP;
+            t = ++starT;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == uint('%'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool SqlLike(const QString& pattern, const QString& text) {
+    return LikeMatches(pattern.toUcs4(), text.toUcs4());
+}
+
 std::optional<RecordSet> SelectFoodsByWords(SqliteDatabase& db, const QStringList& words) {
     // A repeated pattern adds nothing to an AND, so each distinct one is bound once; this keeps
     // the statement short when a text holds many blanks.
     QStringList patterns;
+    QSet<QString> seen;
     for (const QString& word : words) {
         const QString pattern = u'%' + word + u'%';
-        if (!patterns.contains(pattern))
+        if (!seen.contains(pattern)) {
+            seen.insert(pattern);
             patterns << pattern;
+        }
     }
-    if (patterns.isEmpty())
-        patterns << QStringLiteral("%%");
+    // The statement takes the first patterns it can; the others are matched on its rows.
+    QStringList inStatement, matchedHere;
+    for (const QString& pattern : patterns) {
+        if (inStatement.size() < PatternsInStatement &&
+            pattern.size() * 3 <= MaxStatementPatternBytes)
+            inStatement << pattern;
+        else
+            matchedHere << pattern;
+    }
+    // "%%" keeps the statement's rule for a FoodName that is NULL: no pattern matches it.
+    if (inStatement.isEmpty())
+        inStatement << QStringLiteral("%%");
 
     std::string sql = "SELECT * FROM FoodNames WHERE FoodName LIKE ?";
-    for (qsizetype i = 1; i < patterns.size(); ++i)
+    for (qsizetype i = 1; i < inStatement.size(); ++i)
         sql += " AND FoodName LIKE ?";
     sql += " ORDER BY FoodName";
-    return SelectFrom(db, "FoodNames", sql.c_str(), patterns);
+    std::optional<RecordSet> foods = SelectFrom(db, "FoodNames", sql.c_str(), inStatement);
+    if (!foods || matchedHere.isEmpty())
+        return foods;
+
+    QList<CodePoints> more;
+    for (const QString& pattern : matchedHere)
+        more << pattern.toUcs4();
+    const int name = foods->ColumnIndex(QStringLiteral("FoodName"));
+    QVector<QStringList> kept;
+    for (int r = 0; r < foods->RecordCount(); ++r) {
+        const CodePoints foodName = foods->Value(r, name).toUcs4();
+        if (std::all_of(more.cbegin(), more.cend(), [&foodName](const CodePoints& pattern) {
+                return LikeMatches(pattern, foodName);
+            })) {
+            QStringList row;
+            for (int c = 0; c < foods->ColumnCount(); ++c)
+                row << foods->Value(r, c);
+            kept << row;
+        }
+    }
+    return RecordSet(foods->ColumnNames(), std::move(kept));
 }
 
 } // namespace nx

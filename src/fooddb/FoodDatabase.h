@@ -43,7 +43,12 @@ QStringList SearchWords(const QString& searchText);
 
 // The foods whose FoodName is LIKE '%word%' for every word, by name. "%" and "_" typed in a
 // word act as LIKE wildcards. An empty word, and an empty word list, narrow nothing: every food
-// is listed, as for an empty search text.
+// is listed, as for an empty search text. Any number of words of any length gives its result:
+// the words beyond what one statement can take are matched here, as SQLite's LIKE matches.
 std::optional<RecordSet> SelectFoodsByWords(SqliteDatabase& db, const QStringList& words);
+
+// SQLite's LIKE without an escape character: "%" matches any run of characters, "_" any one
+// character, and letters compare without case for A to Z only.
+bool SqlLike(const QString& pattern, const QString& text);
 
 } // namespace nx

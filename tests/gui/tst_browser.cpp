@@ -195,6 +195,21 @@ class TestBrowser : public QObject {
         QTest::newRow("underscore as typed") << "bran_flakes" << QStringList{"Oat bran_flakes"};
         QTest::newRow("nothing found") << "xyz" << QStringList();
         QTest::newRow("statement text in a word is only a word") << "x' OR '1'='1" << QStringList();
+        // More words than one statement takes: every word of ten "%" or "_", in every order,
+        // so each food of ten characters or more is found.
+        QStringList wildcards;
+        for (int bits = 0; bits < 1024; ++bits) {
+            QString word;
+            for (int i = 0; i < 10; ++i)
+                word += bits & (1 << i) ? u'_' : u'%';
+            wildcards << word;
+        }
+        QStringList longNames = allFoods;
+        longNames.removeOne(QStringLiteral("Honey"));
+        QTest::newRow("1,024 words") << wildcards.join(u' ') << longNames;
+        // A word over SQLite's limit of 50,000 bytes for a pattern.
+        QTest::newRow("a word of 16,700 characters")
+            << QString(16700, QChar(0x65E5)) << QStringList();
     }
     void searchListsFoodsHoldingEveryWord() {
         QFETCH(QString, text);

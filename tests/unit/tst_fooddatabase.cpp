@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <memory>
@@ -52,6 +53,7 @@ class TestFoodDatabase : public QObject {
     void foodsOfCategory();
     void foodsByWords_data();
     void foodsByWords();
+    void likeMatchesSqlite();
     void searchWithoutWords();
     void lookupsByFoodCode();
     void foodLookupMatchesStatements_data();
@@ -201,6 +203,21 @@ void TestFoodDatabase::foodsByWords_data() {
     QTest::newRow("underscore is a wildcard") << "r_w" << QStringList{"Apple, raw"};
     QTest::newRow("statement text stays text") << "x'); DROP TABLE FoodNames; --" << QStringList{};
     QTest::newRow("nothing found") << "zzz" << QStringList{};
+    // Beyond what one statement can take: a thousand words, and words over SQLite's limit of
+    // 50,000 bytes for a LIKE pattern.
+    QStringList manyWords;
+    for (int i = 1; i <= 1000; ++i)
+        manyWords << "a" + QString(i, u'%') + "w";
+    QTest::newRow("a thousand words")
+        << manyWords.join(u' ') << QStringList{"Apple, raw", "Bread, white"};
+    QTest::newRow("a thousand words, the last one failing")
+        << manyWords.join(u' ') + " zzz" << QStringList{};
+    QTest::newRow("a long word") << QString(16700, QChar(0x65E5)) << QStringList{};
+    QTest::newRow("a long word of wildcards") << QString(20000, u'%') << allFoods;
+    QTest::newRow("a long word of wildcards, then a word")
+        << QString(20000, u'_') + " " + "milk" << QStringList{};
+    QTest::newRow("long and short wildcards")
+        << QString(20000, u'%') + "_ milk" << QStringList{"Milk, whole"};
 }
 
 void TestFoodDatabase::foodsByWords() {
@@ -209,6 +226,29 @@ void TestFoodDatabase::foodsByWords() {
     const auto rows = SelectFoodsByWords(*db_, SearchWords(searchText));
     QVERIFY(rows);
     QCOMPARE(column(*rows, "FoodName"), names);
+}
+
+// The words a statement can't take are matched as SQLite's LIKE would: compared with SQLite on
+// random patterns and texts of letters in both cases, wildcards, and characters beyond ASCII
+// and beyond the BMP (whose case SQLite does not fold).
+void TestFoodDatabase::likeMatchesSqlite() {
+    const QList<uint> alphabet{'a', 'A',  'b',  'Z',  'z',    '%',    '_',
+                               ' ', 0xDF, 0xC4, 0xE4, 0x65E5, 0x1F600};
+    auto randomText = [&alphabet](int length) {
+        QList<uint> points;
+        for (int i = 0; i < length; ++i)
+            points << alphabet[QRandomGenerator::global()->bounded(int(alphabet.size()))];
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()),
+                                 points.size());
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString pattern = randomText(QRandomGenerator::global()->bounded(6));
+        const QString text = randomText(QRandomGenerator::global()->bounded(8));
+        const auto row = db_->SQLSelect("SELECT ?1 LIKE ?2 AS Matches", {text, pattern});
+        QVERIFY(row);
+        QVERIFY2(SqlLike(pattern, text) == (row->Field("Matches") == u"1"),
+                 qPrintable(pattern + " / " + text));
+    }
 }
 
 void TestFoodDatabase::searchWithoutWords() {
