@@ -334,8 +334,9 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     const int last = ListCount() - 1;
-    int current = currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row()
-                                                                             : ListIndex();
+    const int current = currentIndex().isValid() && Selected(currentIndex().row())
+                            ? currentIndex().row()
+                            : ListIndex();
     int target = -1;
     switch (event->key()) {
     case Qt::Key_Left:
