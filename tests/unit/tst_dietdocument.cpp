@@ -68,6 +68,7 @@ class TestDietDocument : public QObject {
     void savedFileOpensAgain();
     void failedWriteReportsAndKeepsTheOldFile();
     void readingAMissingFileOrAFolderFails();
+    void savingThroughALinkWritesTheFileItNames();
 };
 
 void TestDietDocument::writesTheDocumentLineByLine_data() {
@@ -306,6 +307,23 @@ void TestDietDocument::readingAMissingFileOrAFolderFails() {
     QVERIFY(dir.isValid());
     QVERIFY(!nx::ReadWholeFile(dir.filePath("absent.nx2")).has_value());
     QVERIFY(!nx::ReadWholeFile(dir.path()).has_value());
+}
+
+// A symbolic link stays a link, for a new file and an existing one alike.
+void TestDietDocument::savingThroughALinkWritesTheFileItNames() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("real.nx2");
+    const QString link = dir.filePath("link.nx2");
+    QVERIFY(QFile::link(target, link));
+    for (const QByteArray& content : {QByteArray("first"), QByteArray("second")}) {
+        QString error;
+        QVERIFY2(nx::WriteFileSafely(link, content, &error), qPrintable(error));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(nx::ReadWholeFile(target).value_or("?"), content);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"link.nx2", "real.nx2"}));
 }
 
 QTEST_GUILESS_MAIN(TestDietDocument)
