@@ -2,6 +2,7 @@
 #include "mainwindow/Nutrofex.h"
 
 #include "diet/MarkerRows.h"
+#include "fooddb/DatabaseReport.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
@@ -39,6 +40,8 @@ void SelectAppendedRow(nx::ListBox* list) {
 } // namespace
 
 void Nutrofex::Add_Action() {
+    // Selecting the new row may show the details of two rows: the database is reported once.
+    const nx::OneDatabaseReport oneReport;
     const QString unit = UnitText(gm, ml);
     const int source = FoodList->ListIndex();
     const QString key = source >= 0 ? FoodList->Cell(source, 0) : QString();
@@ -70,6 +73,7 @@ void Nutrofex::Add_Action() {
 }
 
 void Nutrofex::Duplicate_Action() {
+    const nx::OneDatabaseReport oneReport;
     const int selected = DietList->ListIndex();
     if (selected < 0)
         return;
@@ -84,6 +88,7 @@ void Nutrofex::Duplicate_Action() {
 }
 
 void Nutrofex::Update_Action() {
+    const nx::OneDatabaseReport oneReport;
     if (Amount->text().isEmpty()) {
         ShowNoAmount(Amount);
         return;

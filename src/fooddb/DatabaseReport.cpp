@@ -7,7 +7,27 @@ namespace nx {
 
 namespace {
 
-void Report(const QString& message, WithBeep beep) {
+struct ActionState {
+    int depth = 0;
+    ReportOnce which = ReportOnce::EveryFailure;
+    bool told = false;
+};
+
+ActionState& Action() {
+    static ActionState state;
+    return state;
+}
+
+enum class Failure { NotOpened, NotRead };
+
+void Report(const QString& message, WithBeep beep, Failure failure) {
+    ActionState& action = Action();
+    if (action.depth > 0 &&
+        (failure == Failure::NotRead || action.which == ReportOnce::EveryFailure)) {
+        if (action.told)
+            return;
+        action.told = true;
+    }
     if (beep == WithBeep::Yes)
         Beep();
     MsgBox(message);
@@ -15,17 +35,29 @@ void Report(const QString& message, WithBeep beep) {
 
 } // namespace
 
+OneDatabaseReport::OneDatabaseReport(ReportOnce which) {
+    ActionState& action = Action();
+    if (action.depth++ == 0) {
+        action.which = which;
+        action.told = false;
+    }
+}
+
+OneDatabaseReport::~OneDatabaseReport() {
+    --Action().depth;
+}
+
 QString DatabaseNotReadText(const QString& reason) {
     const QString line = QString::fromLatin1(DatabaseNotReadMessage);
     return reason.isEmpty() ? line : QStringLiteral("%1\n\n%2").arg(line, reason);
 }
 
 void ReportDatabaseNotOpened(WithBeep beep) {
-    Report(QString::fromLatin1(DatabaseNotOpenedMessage), beep);
+    Report(QString::fromLatin1(DatabaseNotOpenedMessage), beep, Failure::NotOpened);
 }
 
 void ReportDatabaseNotRead(const SqliteDatabase& db, WithBeep beep) {
-    Report(DatabaseNotReadText(db.FirstFailure()), beep);
+    Report(DatabaseNotReadText(db.FirstFailure()), beep, Failure::NotRead);
 }
 
 std::optional<SqliteDatabase> OpenFoodDatabaseOrReport(WithBeep beep) {

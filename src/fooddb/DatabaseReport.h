@@ -25,6 +25,21 @@ void ReportDatabaseNotOpened(WithBeep beep);
 // reason for the first statement that failed on it rather than pointing at the file.
 void ReportDatabaseNotRead(const SqliteDatabase& db, WithBeep beep);
 
+// Which reports a OneDatabaseReport lets through only once.
+enum class ReportOnce { EveryFailure, ReadFailures };
+
+// While one lives, one user action is under way that may run several handlers on the food
+// database, each of which would report its failure: only the first report beeps and shows its
+// message. Scopes may nest; the outermost decides. With ReadFailures, "couldn't be opened" is
+// still told by every handler (at start-up each handler says so), "couldn't be read" once.
+class OneDatabaseReport {
+  public:
+    explicit OneDatabaseReport(ReportOnce which = ReportOnce::EveryFailure);
+    ~OneDatabaseReport();
+    OneDatabaseReport(const OneDatabaseReport&) = delete;
+    OneDatabaseReport& operator=(const OneDatabaseReport&) = delete;
+};
+
 // Opens the food database; on failure reports it and gives none.
 std::optional<SqliteDatabase> OpenFoodDatabaseOrReport(WithBeep beep);
 

@@ -2,6 +2,7 @@
 
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
+#include "fooddb/DatabaseReport.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
@@ -59,6 +60,8 @@ void Nutrofex::SetDirtyLaundry(bool dirty) {
 }
 
 void Nutrofex::OpenControls() {
+    // Start-up is one action: a database that can't be read is told once.
+    const nx::OneDatabaseReport oneReport(nx::ReportOnce::ReadFailures);
     TabPanel1_Open();
     FoodList_Open();
     CategoryPopUp_Open();

@@ -461,8 +461,12 @@ class StartOnBadDatabase : public QObject {
         QVERIFY2(MakeSituation(situation, home, writer), qPrintable(situation));
         before = DatabaseState(home);
         w = Nutrofex::Instance();
-        for (const QString& prompt : modals.takePrompts())
+        const QStringList prompts = modals.takePrompts();
+        for (const QString& prompt : prompts)
             QVERIFY2(IsMessageFor(ExpectationOf(situation), prompt), qPrintable(prompt));
+        // Start-up is one action: a database that can't be read is told at most once.
+        if (ExpectationOf(situation) == Expect::NotRead)
+            QVERIFY2(prompts.size() <= 1, qPrintable(prompts.join(u'|')));
         modals.takeBeeps();
         QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
     }

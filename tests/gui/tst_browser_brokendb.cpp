@@ -68,8 +68,9 @@ class TestBrowserBrokenDatabase : public QObject {
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     void missingNutrientListIsReportedAtStart() {
-        // Each list whose layout needs the nutrient list says so once, without a beep.
-        QCOMPARE(modals.takePrompts(), (QStringList{noNutrientList, noNutrientList}));
+        // Both lists whose layout needs the nutrient list fail; start-up says so once, without
+        // a beep.
+        QCOMPARE(modals.takePrompts(), QStringList{noNutrientList});
         QCOMPARE(modals.takeBeeps(), 0);
         QCOMPARE(w->Analysis->Heading(5), QStringLiteral("Weight [g]"));
         QCOMPARE(w->Analysis->Heading(6), QString());

@@ -136,6 +136,44 @@ class TestRowDetailsDatabaseFaults : public QObject {
         }
         QCOMPARE(modals.takeBeeps(), 0);
     }
+
+    // Update, Add and Duplicate select a row after another: the database's failure is told
+    // with one beep and one message per click, not once per selection.
+    void oneMessagePerClick_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        for (const char* button : {"Update", "Add", "Duplicate"}) {
+            QTest::addRow("%s, database removed", button) << button << "remove" << CouldNotOpen;
+            QTest::addRow("%s, nutrient list missing", button)
+                << button << "DROP TABLE NutrNames;" << CouldNotRead + "no such table: NutrNames";
+        }
+    }
+    void oneMessagePerClick() {
+        QFETCH(QString, button);
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        showMilkFirst();
+        w->DietList->SetListIndex(1); // the middle row
+        if (button == u"Add") {
+            w->SearchBox->SetText(QStringLiteral("apple"));
+            w->Search_Action();
+            w->FoodList->SetListIndex(0);
+        }
+        w->Amount->SetText(QStringLiteral("50"));
+        QVERIFY(modals.takeMessages().isEmpty());
+        if (damage == u"remove")
+            QVERIFY(home.removeDatabase());
+        else
+            QVERIFY(rebuild(damage));
+
+        auto* pushButton = w->findChild<QPushButton*>(button);
+        QVERIFY(pushButton && pushButton->isEnabled());
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QCOMPARE(modals.takePrompts(), QStringList{message});
+        QCOMPARE(modals.takeBeeps(), 1);
+        QCOMPARE(w->DietList->ListCount(), button == u"Update" ? 3 : 4);
+    }
 };
 
 QTEST_MAIN(TestRowDetailsDatabaseFaults)
