@@ -29,32 +29,42 @@ struct TableColumns {
     std::initializer_list<const char*> columns;
 };
 
+// What every statement on a table reads; a statement may read more (CatColumn is read only by
+// the category lookup of the food-group analyses, not by the category chooser).
 const TableColumns ColumnsRead[] = {
-    {"Categories", {"Category", "CategoryName", "CatColumn"}},
+    {"Categories", {"Category", "CategoryName"}},
     {"FoodNames", {"FoodCode", "CodeLetter", "CodeNumber", "FoodName", "CatGroup"}},
     {"CSM", {"FoodCode", "Density", "DeeBee", "Portion1", "Weight1", "Portion2", "Weight2"}},
     {"NutrNames", {"NutrientName", "Unit", "Tag", "DecPlaces", "NutrOrder"}},
     {"Nutrients", {"FoodCode", "Tag", "Nutrient"}},
 };
 
-// The first column the program reads from `table` that the result lacks; empty when none.
-QString MissingColumn(const char* table, const RecordSet& rows) {
+// The first column the program reads from `table` (and of `more`) that the result lacks; empty
+// when none.
+QString MissingColumn(const char* table, const RecordSet& rows,
+                      std::initializer_list<const char*> more = {}) {
+    auto missing = [&](std::initializer_list<const char*> columns) {
+        for (const char* column : columns)
+            if (rows.ColumnIndex(QLatin1String(column)) < 0)
+                return QLatin1String(table) + u'.' + QLatin1String(column);
+        return QString();
+    };
     for (const TableColumns& read : ColumnsRead)
         if (qstrcmp(read.table, table) == 0)
-            for (const char* column : read.columns)
-                if (rows.ColumnIndex(QLatin1String(column)) < 0)
-                    return QLatin1String(table) + u'.' + QLatin1String(column);
-    return {};
+            if (const QString column = missing(read.columns); !column.isEmpty())
+                return column;
+    return missing(more);
 }
 
 // Runs a SELECT * on `table`. A column the program reads that isn't there fails the statement:
 // read as empty texts, it would give zeros, blanks or "-" as if they were the data.
 std::optional<RecordSet> SelectFrom(SqliteDatabase& db, const char* table, const char* sql,
-                                    const QStringList& boundValues = {}) {
+                                    const QStringList& boundValues = {},
+                                    std::initializer_list<const char*> more = {}) {
     std::optional<RecordSet> rows = db.SQLSelect(sql, boundValues);
     if (!rows)
         return rows;
-    const QString missing = MissingColumn(table, *rows);
+    const QString missing = MissingColumn(table, *rows, more);
     if (!missing.isEmpty())
         return db.Fail(QStringLiteral("no such column: ") + missing);
     return rows;
@@ -95,7 +105,8 @@ std::optional<RecordSet> SelectCategoriesByCode(SqliteDatabase& db) {
 }
 
 std::optional<RecordSet> SelectCategory(SqliteDatabase& db, const QString& catGroup) {
-    return SelectFrom(db, "Categories", "SELECT * FROM Categories WHERE Category = ?", {catGroup});
+    return SelectFrom(db, "Categories", "SELECT * FROM Categories WHERE Category = ?", {catGroup},
+                      {"CatColumn"});
 }
 
 std::optional<RecordSet> SelectFoodsOfCategory(SqliteDatabase& db, const QString& categoryCode) {

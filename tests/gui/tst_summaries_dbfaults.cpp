@@ -102,18 +102,29 @@ class TestSummariesDatabaseFaults : public QObject {
     // as an empty or partial table. Each analysis fails only on the tables
     // it reads: the meal and day analyses read neither FoodNames nor Categories.
     void failingStatementIsReported_data() {
-        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("mealsAndDaysFail");
-        QTest::newRow("NutrNames") << "NutrNames" << true;
-        QTest::newRow("Nutrients") << "Nutrients" << true;
-        QTest::newRow("CSM") << "CSM" << true;
-        QTest::newRow("FoodNames") << "FoodNames" << false;
-        QTest::newRow("Categories") << "Categories" << false;
+        for (const char* table : {"NutrNames", "Nutrients", "CSM", "FoodNames", "Categories"})
+            QTest::newRow(table) << QStringLiteral("DROP TABLE %1;").arg(table)
+                                 << QStringLiteral("no such table: %1").arg(table)
+                                 << (qstrcmp(table, "FoodNames") && qstrcmp(table, "Categories"));
+        // A column read as empty texts would give zeros or blank tables.
+        for (const char* column :
+             {"Nutrients.Nutrient", "NutrNames.Tag", "CSM.Density", "FoodNames.CatGroup",
+              "Categories.CatColumn", "Categories.CategoryName"}) {
+            const QStringList names = QString::fromLatin1(column).split(u'.');
+            const bool mealsAndDays = names[0] != u"FoodNames" && names[0] != u"Categories";
+            QTest::newRow(column)
+                << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2;").arg(names[0], names[1])
+                << QStringLiteral("no such column: %1").arg(column) << mealsAndDays;
+        }
     }
     void failingStatementIsReported() {
-        QFETCH(QString, table);
+        QFETCH(QString, damage);
+        QFETCH(QString, reason);
         QFETCH(bool, mealsAndDaysFail);
-        QVERIFY(buildFixture(QStringLiteral("DROP TABLE %1;").arg(table)));
+        QVERIFY(buildFixture(damage));
         for (const QString& analysis : Analyses) {
             const bool reported =
                 mealsAndDaysFail || analysis.startsWith(QLatin1String("AnalyseFoodGroups"));
@@ -125,7 +136,7 @@ class TestSummariesDatabaseFaults : public QObject {
                 QCOMPARE(w->Summary->ListCount(), 6);
                 continue;
             }
-            QCOMPARE(modals.takePrompts(), QStringList{CouldNotRead + "no such table: " + table});
+            QCOMPARE(modals.takePrompts(), QStringList{CouldNotRead + reason});
             QCOMPARE(modals.takeBeeps(), 0);
             QCOMPARE(headings(), FailedHeadings(analysis));
             QCOMPARE(w->Summary->ListCount(), 0);
