@@ -1,5 +1,7 @@
 #include "platform/SqliteDatabase.h"
 
+#include <QHash>
+
 #include <sqlite3.h>
 
 #include <cerrno>
@@ -34,18 +36,36 @@ QString RecordSet::Field(const QString& column) const {
     return Value(current_, ColumnIndex(column));
 }
 
+namespace {
+
+// How the files this process has open were opened, with the count of their open connections.
+struct Opening {
+    QByteArray target;
+    int flags = 0;
+    int connections = 0;
+};
+
+QHash<QByteArray, Opening>& LiveOpenings() {
+    static QHash<QByteArray, Opening> openings;
+    return openings;
+}
+
+} // namespace
+
 SqliteDatabase::~SqliteDatabase() {
     Close();
 }
 
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), error_(std::move(other.error_)),
+    : handle_(std::exchange(other.handle_, nullptr)),
+      openedPath_(std::exchange(other.openedPath_, {})), error_(std::move(other.error_)),
       firstFailure_(std::move(other.firstFailure_)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
         Close();
         handle_ = std::exchange(other.handle_, nullptr);
+        openedPath_ = std::exchange(other.openedPath_, {});
         error_ = std::move(other.error_);
         firstFailure_ = std::move(other.firstFailure_);
     }
@@ -56,6 +76,12 @@ void SqliteDatabase::Close() {
     if (handle_) {
         sqlite3_close_v2(handle_);
         handle_ = nullptr;
+    }
+    if (!openedPath_.isEmpty()) {
+        auto it = LiveOpenings().find(openedPath_);
+        if (it != LiveOpenings().end() && --it->connections <= 0)
+            LiveOpenings().erase(it);
+        openedPath_.clear();
     }
 }
 
@@ -157,6 +183,47 @@ bool SqliteDatabase::Connect(const QString& path) {
         return false;
     }
     const QByteArray name = path.toUtf8();
+    QByteArray target = name;
+    int flags = SQLITE_OPEN_READONLY;
+    const auto live = LiveOpenings().constFind(name);
+    if (live != LiveOpenings().cend()) {
+        // A connection of this process has the file open: it is opened the same way without a
+        // look inside, since closing any descriptor of a file drops every lock this process
+        // holds on it, the open connection's included.
+        struct stat info {};
+        if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            error_ = QStringLiteral("not a regular file");
+            return false;
+        }
+        target = live->target;
+        flags = live->flags;
+    } else if (!ChooseOpening(name, target, flags)) {
+        return false;
+    }
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(target.constData(), &handle, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
+        sqlite3_close_v2(handle);
+        return false;
+    }
+    handle_ = handle;
+    Opening& opening = LiveOpenings()[name];
+    opening.target = target;
+    opening.flags = flags;
+    ++opening.connections;
+    openedPath_ = name;
+    // SQLite reads the file lazily: read the schema now so that a file that is not a
+    // database fails here rather than at the handler's first statement.
+    if (!SQLSelect("SELECT count(*) FROM sqlite_master")) {
+        Close();
+        return false;
+    }
+    error_.clear();
+    return true;
+}
+
+bool SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target, int& flags) {
     const Inspection file = Inspect(name);
     if (file.kind == FileKind::Missing || file.kind == FileKind::NotRegular) {
         error_ = file.reason;
@@ -165,8 +232,6 @@ bool SqliteDatabase::Connect(const QString& path) {
     // A WAL database opened as usual needs its -wal and -shm files, and creates them where it
     // can: opened immutable, SQLite reads the file alone and creates nothing, which is sound
     // only while no change waits in a log and no program holds the database.
-    QByteArray target = name;
-    int flags = SQLITE_OPEN_READONLY;
     if (file.kind == FileKind::Wal) {
         switch (ChooseWalOpening(name, file.writeLocked)) {
         case WalOpening::Normal:
@@ -180,21 +245,6 @@ bool SqliteDatabase::Connect(const QString& path) {
             return false;
         }
     }
-    sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(target.constData(), &handle, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
-        sqlite3_close_v2(handle);
-        return false;
-    }
-    handle_ = handle;
-    // SQLite reads the file lazily: read the schema now so that a file that is not a
-    // database fails here rather than at the handler's first statement.
-    if (!SQLSelect("SELECT count(*) FROM sqlite_master")) {
-        Close();
-        return false;
-    }
-    error_.clear();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -80,7 +81,12 @@ class SqliteDatabase {
     std::optional<RecordSet> Fail(const QString& message);
 
   private:
+    // Where and how to open the file at `name`, looked at without waiting on it; false, with
+    // the reason, when it can't be read.
+    bool ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
+
     sqlite3* handle_ = nullptr;
+    QByteArray openedPath_; // counted among this process's open connections to the file
     bool ahead_ = false;
     QString error_;
     QString firstFailure_;

@@ -151,6 +151,20 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(db.ErrorMessage(), QStringLiteral("not a regular file"));
     }
 
+    // A second connection beside an open one is opened the way the first was, yet never waits
+    // on a pipe that has taken the file's place since.
+    void pipeBesideAnOpenConnection() {
+        QVERIFY(nx::test::BuildDatabase(path(), nx::test::FixtureSql()));
+        SqliteDatabase first;
+        QVERIFY(first.Connect(path()));
+        QVERIFY(QFile::remove(path()));
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0644), 0);
+        SqliteDatabase second;
+        QVERIFY(!second.Connect(path()));
+        QCOMPARE(second.ErrorMessage(), QStringLiteral("not a regular file"));
+        QCOMPARE(CategoryName(first, "FR"), QStringLiteral("Fruit"));
+    }
+
     // A WAL database without its -wal and -shm files is read, and none of them is created.
     void walDatabaseCreatesNothing() {
         QVERIFY(BuildWalDatabase(path()));
