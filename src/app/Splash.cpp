@@ -101,9 +101,12 @@ void Splash::CreateControls() {
 
     BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
     BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
-    BevelButton2->setGeometry(150, 256, 100, 28);
     BevelButton2->setFont(systemFont(12));
     BevelButton2->setAutoDefault(false);
+    // The caption at 12 points can be wider than 100 px with the style's margins: the button
+    // grows about its centre so the caption is never cut.
+    const int visitWidth = qMax(100, BevelButton2->sizeHint().width());
+    BevelButton2->setGeometry(200 - visitWidth / 2, 256, visitWidth, 28);
 
     Canvas1 = new LogoCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));

@@ -52,6 +52,9 @@ class TestShell : public QObject {
         QCOMPARE(urls.size(), 2);
         QVERIFY(urls[0].endsWith(splash->StaticText2->text().section(QLatin1Char('\n'), 3)));
         QVERIFY(Splash::IsOpen());
+        // The caption is drawn whole, centred where it stands.
+        QVERIFY(splash->BevelButton2->width() >= splash->BevelButton2->sizeHint().width());
+        QVERIFY(qAbs(splash->BevelButton2->geometry().center().x() - 200) <= 1);
     }
 
     void menuIsBuiltAsSpecified() {
