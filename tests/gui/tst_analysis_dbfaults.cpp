@@ -1,6 +1,7 @@
 // The analysis page when the food database fails between two user actions: no table goes on
 // showing, or exporting, figures of a diet that is no longer the current one, and a read
 // failure is reported once instead of being shown as figures.
+#include "DatabaseWriter.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
@@ -16,6 +17,7 @@
 #include <sqlite3.h>
 
 using nx::test::Bytes;
+using nx::test::DatabaseWriter;
 using nx::test::FixtureHome;
 using nx::test::MealMarkerRow;
 using nx::test::ScriptedModals;
@@ -32,30 +34,6 @@ const QList<QStringList> DietX{{"150", "gm", "A", "7", "Apple, raw"},
                                MealMarkerRow("-20", "End of Breakfast")};
 const QList<QStringList> DietY{{"100", "gm", "12", "7", "Rice, boiled"},
                                MealMarkerRow("-40", "End of Midday Meal")};
-
-// Another connection of this process holding an exclusive lock with a change not committed.
-class Writer {
-  public:
-    ~Writer() { release(); }
-    bool lock(const QString& path) {
-        release();
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
-            return false;
-        return sqlite3_exec(db_, "BEGIN EXCLUSIVE; UPDATE Categories SET CategoryName = 'L';",
-                            nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    void release() {
-        if (db_) {
-            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 // Overwrites the first page of a table with bytes that are no b-tree page.
 bool OverwriteRootPage(const QString& path, const char* table) {
@@ -91,7 +69,7 @@ class TestAnalysisDatabaseFaults : public QObject {
     FixtureHome home;
     ScriptedModals modals;
     Nutrofex* w = nullptr;
-    Writer writer;
+    DatabaseWriter writer;
 
     bool buildFixture(const QString& extraSql = {}) {
         return home.buildDatabase(QStringLiteral("BEGIN;") + nx::test::FixtureSql() + extraSql +
@@ -174,7 +152,7 @@ class TestAnalysisDatabaseFaults : public QObject {
         }
 
         if (locked)
-            QVERIFY(writer.lock(home.databasePath()));
+            QVERIFY(writer.lock(home.databasePath(), "UPDATE Categories SET CategoryName = 'L';"));
         else
             QVERIFY(home.removeDatabase());
         if (action == u"open") {

@@ -7,6 +7,7 @@
 // Each situation is met twice: in this process, whose window was laid out from a sound
 // database that is then replaced; and in a child process of this same program, whose window
 // starts on the bad database (one process holds one main window).
+#include "DatabaseWriter.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
@@ -36,6 +37,7 @@ using nx::test::FixtureHome;
 using nx::test::ScriptedModals;
 
 using nx::test::Bytes;
+using nx::test::DatabaseWriter;
 using nx::test::FirstInsaneCell;
 using nx::test::WriteBytes;
 
@@ -167,32 +169,6 @@ bool IsMessageFor(Expect expect, const QString& prompt) {
     return false;
 }
 
-// Another connection that holds an exclusive lock with a change not yet committed.
-class Writer {
-  public:
-    ~Writer() { release(); }
-    bool lock(const QString& path) {
-        release();
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
-                            nullptr) != SQLITE_OK)
-            return false;
-        return sqlite3_exec(db_,
-                            "BEGIN EXCLUSIVE; UPDATE Categories SET CategoryName = 'Locked';"
-                            "INSERT INTO Categories VALUES ('LO', 'Locked', '5');",
-                            nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    void release() {
-        if (db_) {
-            sqlite3_exec(db_, "ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
 // Another program switches the database to WAL mode; closing, it leaves no -wal or -shm file.
 bool SwitchToWal(const QString& path) {
     sqlite3* db = nullptr;
@@ -221,7 +197,7 @@ bool BuildFixture(FixtureHome& home, const QString& extraSql = {}) {
                               QStringLiteral("COMMIT;"));
 }
 
-bool MakeSituation(const QString& name, FixtureHome& home, Writer& writer) {
+bool MakeSituation(const QString& name, FixtureHome& home, DatabaseWriter& writer) {
     const QString path = home.databasePath();
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -252,7 +228,9 @@ bool MakeSituation(const QString& name, FixtureHome& home, Writer& writer) {
     if (name == u"TAB and line feeds in names")
         return BuildFixture(home, QString::fromLatin1(ControlCharactersSql));
     if (name == u"locked by a writer")
-        return BuildFixture(home) && writer.lock(path);
+        return BuildFixture(home) &&
+               writer.lock(path, "UPDATE Categories SET CategoryName = 'Locked';"
+                                 "INSERT INTO Categories VALUES ('LO', 'Locked', '5');");
     if (name == u"named pipe")
         return home.removeDatabase() && ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
     if (name == u"WAL journal mode")
@@ -450,7 +428,7 @@ class StartOnBadDatabase : public QObject {
     Q_OBJECT
     FixtureHome home{false};
     ScriptedModals modals;
-    Writer writer;
+    DatabaseWriter writer;
     QString situation = qEnvironmentVariable(SituationVariable);
     QByteArray before;
     Nutrofex* w = nullptr;
@@ -512,7 +490,7 @@ class TestBadInputDatabases : public QObject {
     void laterOn_data() { situations_data(); }
     void laterOn() {
         QFETCH(QString, situation);
-        Writer writer;
+        DatabaseWriter writer;
         QVERIFY(MakeSituation(situation, home, writer));
         const QByteArray before = DatabaseState(home);
         SetDiet(w);
