@@ -22,6 +22,10 @@ struct DecimalPlacement {
     bool cut;
 };
 
+QStyle* StyleOf(const QStyleOptionViewItem& opt) {
+    return opt.widget ? opt.widget->style() : QApplication::style();
+}
+
 DecimalPlacement placeDecimal(const QFontMetrics& fm, const QRect& cell, int margin,
                               const QString& text, int offset) {
     const QRect area = cell.adjusted(margin, 0, -margin, 0);
@@ -54,9 +58,7 @@ class RowDelegate final : public QStyledItemDelegate {
         initStyleOption(&opt, index);
         const QString text = opt.text;
         opt.text.clear();
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+        StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
         const DecimalPlacement place = placement(opt, text, index.column());
         painter->save();
@@ -88,9 +90,8 @@ class RowDelegate final : public QStyledItemDelegate {
   private:
     DecimalPlacement placement(const QStyleOptionViewItem& opt, const QString& text,
                                int column) const {
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int margin =
+            StyleOf(opt)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
         return placeDecimal(QFontMetrics(opt.font), opt.rect, margin, text,
                             list_->ColumnAlignmentOffset(column));
     }
@@ -287,7 +288,6 @@ void ListBox::resizeEvent(QResizeEvent* event) {
 
 void ListBox::mousePressEvent(QMouseEvent* event) {
     endDrag();
-    dragFrom_ = -1;
     if (dragReorder_ && event->button() == Qt::LeftButton) {
         dragFrom_ = rowAt(event->position().toPoint().y());
         pressPos_ = event->position().toPoint();
@@ -315,7 +315,6 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event) {
         const int from = dragFrom_;
         const int gap = dropGap_;
         endDrag();
-        dragFrom_ = -1;
         if (gap >= 0)
             DropRow(from, gap);
         return;
@@ -327,10 +326,8 @@ void ListBox::mouseReleaseEvent(QMouseEvent* event) {
 void ListBox::keyPressEvent(QKeyEvent* event) {
     if (dragging_) {
         // Escape drops nothing; other keys wait for the drag to end.
-        if (event->key() == Qt::Key_Escape) {
+        if (event->key() == Qt::Key_Escape)
             endDrag();
-            dragFrom_ = -1;
-        }
         return;
     }
     const int last = ListCount() - 1;
@@ -381,10 +378,8 @@ void ListBox::focusInEvent(QFocusEvent* event) {
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event) {
-    if (dragging_) {
+    if (dragging_)
         endDrag();
-        dragFrom_ = -1;
-    }
     QTableView::focusOutEvent(event);
 }
 
@@ -447,6 +442,7 @@ void ListBox::endDrag() {
     if (dragging_)
         viewport()->update();
     dragging_ = false;
+    dragFrom_ = -1;
     dropGap_ = -1;
 }
 

@@ -88,7 +88,7 @@ class ListBox : public QTableView {
     int gapAt(int y) const;
     void followDrag(QPoint at);
     void autoScrollDrag();
-    void endDrag();
+    void endDrag(); // ends a drag, or a press that might become one, dropping nothing
 
     ListModel* model_;
     QString widths_;
