@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -63,7 +64,20 @@ void SayItIsAFolder(QWidget* parent, const QString& title, const QString& path) 
     box.exec();
 }
 
-// The real dialogs. Only reached when no test handler is installed.
+// Qt's file dialog keeps its history, last folder and view in the user's configuration
+// ("QtProject") and reads them back on the next run. The program keeps no settings: that
+// configuration is sent where nothing can be written or read.
+void KeepDialogSettingsOut() {
+    static const bool done = [] {
+        for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)done;
+}
+
+// The real dialogs. Only reached when no test handler is installed. Qt's own dialog, not the
+// desktop's, which keeps its own records.
 class WidgetModals final : public ModalHandler {
   public:
     int msgBox(const QString& prompt, int buttons, const QString& title) override {
@@ -79,12 +93,16 @@ class WidgetModals final : public ModalHandler {
     }
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& filter, const QString& folder) override {
+        KeepDialogSettingsOut();
         return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                            DialogStartFolder(folder), filter);
+                                            DialogStartFolder(folder), filter, nullptr,
+                                            QFileDialog::DontUseNativeDialog);
     }
     QString saveFile(const SaveDialogRequest& r) override {
         const QString title = r.title.isEmpty() ? r.prompt : r.title;
+        KeepDialogSettingsOut();
         QFileDialog dialog(QApplication::activeWindow(), title);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The dialog would ask about the name as typed; the question is ours, about the file
         // with its extension.

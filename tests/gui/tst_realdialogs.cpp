@@ -39,6 +39,7 @@ class TestRealDialogs : public QObject {
     Q_OBJECT
     nx::test::FixtureHome home;
     QTemporaryDir dir;
+    QTemporaryDir config; // the user's configuration folder
     RealModals real;
     Nutrofex* w = nullptr;
 
@@ -72,6 +73,8 @@ class TestRealDialogs : public QObject {
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY(dir.isValid());
+        QVERIFY(config.isValid());
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
         w = Nutrofex::Instance();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -214,6 +217,22 @@ class TestRealDialogs : public QObject {
         QCOMPARE(w->DietFile, plain);
         QVERIFY(!w->DirtyLaundry());
         QVERIFY(QFile::remove(plain));
+    }
+
+    // The program keeps no settings: the real open and save dialogs, shown and done with,
+    // leave nothing in the user's configuration, also after this whole run of dialogs.
+    void dialogsWriteNoSettings() {
+        bindToTestFolder();
+        setDiet(Diet, false);
+        real.thenCancelDialog();
+        NXMenuBar::Instance().FileOpenDiet()->trigger();
+        real.thenCancelDialog();
+        NXMenuBar::Instance().FileSaveDietAs()->trigger();
+        const QString folder = QDir(dir.path()).absolutePath();
+        QCOMPARE(real.takeSeen(), (QStringList{folder, folder}));
+        QCOMPARE(
+            QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
     }
 };
 
