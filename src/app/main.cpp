@@ -1,10 +1,13 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "app/Splash.h"
+#include "platform/SafeFile.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    // A save past the file-size limit is reported like any failed save; the diet stays.
+    nx::KeepFileSizeLimitFromEndingTheProgram();
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Nutrofex 2"));
     QApplication::setApplicationVersion(QStringLiteral("2.0"));

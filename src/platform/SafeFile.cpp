@@ -1,18 +1,22 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileIdentity.h"
+#include "platform/FileIo.h"
+#include "platform/FollowLinks.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
-#include <utility>
 
 namespace nx {
 namespace {
@@ -21,102 +25,77 @@ QString ErrnoText(int code) {
     return qt_error_string(code);
 }
 
-// Closes on every path; close() errors matter only where a caller asks for them.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    void reset(int fd) {
-        close();
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-    bool close() {
-        const int fd = std::exchange(fd_, -1);
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, size_t(size), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        size -= n;
-        offset += n;
-    }
-    return true;
-}
-
-// Makes the content of `to` that of `from`, and puts it on the disk.
-bool CopyContent(int from, int to) {
-    char buffer[64 * 1024];
-    off_t offset = 0;
-    for (;;) {
-        const ssize_t n = ::pread(from, buffer, sizeof buffer, offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0)
-            break;
-        if (!WriteAllAt(to, buffer, n, offset))
-            return false;
-        offset += n;
-    }
-    return ::ftruncate(to, offset) == 0 && ::fsync(to) == 0;
-}
-
-bool WriteContent(int fd, const QByteArray& bytes) {
-    return WriteAllAt(fd, bytes.constData(), bytes.size(), 0) &&
-           ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
-}
+// How long a save waits for another one of the same file to finish.
+constexpr int LockWaitMs = 10000;
 
 // A new file: written beside its name and renamed into place, so a failure leaves no half file.
-bool WriteNewFile(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    // commit() does not notice a buffered write that only partly reached the disk (a full
-    // disk), so the buffer is flushed and checked first.
-    const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() &&
-                         file.flush() && file.commit();
-    // An uncommitted QSaveFile throws its temporary file away when it goes out of scope.
-    if (!written && error)
-        *error = file.errorString();
-    return written;
-}
-
-// ACLs and security labels live in extended attributes, which a renamed copy would not have.
-bool HasExtendedAttributes(const QByteArray& target) {
-    return ::listxattr(target.constData(), nullptr, 0) > 0;
-}
-
-// The new content in a copy beside the file, given the file's owner, group and mode, then
-// renamed over it. Fails, leaving nothing behind, when any of that is not allowed.
-bool ReplaceByRename(const QByteArray& target, const struct stat& old, const QByteArray& bytes) {
-    QByteArray name = target + ".XXXXXX";
-    Descriptor copy(::mkostemp(name.data(), O_CLOEXEC));
-    if (!copy.valid())
-        return false;
-    // The owner before the mode: a change of owner clears the set-id bits.
-    bool ok = ::fchown(copy.get(), old.st_uid, old.st_gid) == 0 &&
-              ::fchmod(copy.get(), old.st_mode & 07777) == 0 && WriteContent(copy.get(), bytes);
-    ok = copy.close() && ok;
-    if (ok && ::rename(name.constData(), target.constData()) == 0)
+// It is created as any new file is: the umask, or the folder's default ACL, decides its rights.
+bool WriteNewFile(const QByteArray& target, const QByteArray& bytes, QString* reason) {
+    TemporaryBeside copy(target, 0666);
+    if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.renameOver())
         return true;
-    ::unlink(name.constData());
+    *reason = ErrnoText(errno);
     return false;
+}
+
+// Root may write anything, yet a file nobody may write is not replaced behind its back; anyone
+// else needs the right to write the file itself, not only its folder.
+bool MayWrite(const QByteArray& target, const struct stat& st, QString* reason) {
+    if ((st.st_mode & 0222) != 0 &&
+        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0)
+        return true;
+    const bool noRight = (st.st_mode & 0222) == 0 || errno == EACCES;
+    *reason = noRight ? QString::fromLatin1(ReadOnlyFileReason) : ErrnoText(errno);
+    return false;
+}
+
+QByteArray FolderOf(const QByteArray& target) {
+    const qsizetype slash = target.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : target.left(slash);
+}
+
+// Whether the file can be swapped for a renamed copy at all: it has no other names, and the user
+// may create and rename files in its folder, which a sticky folder allows only over one's own
+// files or in one's own folder.
+bool RenameCanKeepName(const QByteArray& target, const struct stat& old) {
+    const QByteArray folder = FolderOf(target);
+    struct stat st;
+    if (old.st_nlink != 1 || ::stat(folder.constData(), &st) != 0 ||
+        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    const uid_t user = ::geteuid();
+    return !(st.st_mode & S_ISVTX) || user == 0 || st.st_uid == user || old.st_uid == user;
+}
+
+enum class Replaced { Yes, Failed, NotThisWay };
+
+// The new content in a copy beside the file, given all the file is known by, then renamed over
+// it. NotThisWay, leaving nothing behind, when the copy can't be given all of it.
+Replaced ReplaceByRename(const QByteArray& target, const struct stat& old, const QByteArray& bytes,
+                         QString* reason) {
+    if (!RenameCanKeepName(target, old))
+        return Replaced::NotThisWay;
+    TemporaryBeside copy(target, 0600);
+    if (!copy.valid() || !GiveIdentity(copy.fd(), target, old))
+        return Replaced::NotThisWay;
+    if (WriteContent(copy.fd(), bytes) && copy.renameOver())
+        return Replaced::Yes;
+    *reason = ErrnoText(errno);
+    return Replaced::Failed;
+}
+
+// Another save of the same file, from this program or another copy of it, finishes first.
+bool LockForWriting(int fd, QString* reason) {
+    QDeadlineTimer deadline(LockWaitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
+            *reason =
+                errno == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason) : ErrnoText(errno);
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 // Where the earlier content of a file written in place waits until the new one is complete.
@@ -125,10 +104,16 @@ QString BackupFolder() {
     return cache.isEmpty() ? QString() : cache + QStringLiteral("/Nutrofex2");
 }
 
+QByteArray BaseName(const QByteArray& target) {
+    return target.mid(target.lastIndexOf('/') + 1);
+}
+
 // Writes the file itself, so it stays the same file for every name and owner it has.
 bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* error) {
-    // Non-blocking, so something swapped in for the file since it was looked at can't hang us.
-    Descriptor file(::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Non-blocking, so something swapped in for the file since it was looked at can't hang us;
+    // not through a link planted since.
+    Descriptor file(
+        ::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
     if (!file.valid()) {
         *error = ErrnoText(errno);
         return false;
@@ -138,14 +123,14 @@ bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* 
         *error = QString::fromLatin1(NotARegularFileReason);
         return false;
     }
+    if (!LockForWriting(file.get(), error))
+        return false;
 
     const QString folder = BackupFolder();
     QByteArray backupName;
     Descriptor backup;
     if (!folder.isEmpty() && QDir().mkpath(folder)) {
-        backupName = QFile::encodeName(folder + QLatin1Char('/') +
-                                       QFileInfo(QFile::decodeName(target)).fileName().left(64) +
-                                       QStringLiteral(".backup-XXXXXX"));
+        backupName = QFile::encodeName(folder) + '/' + BaseName(target).left(64) + ".backup-XXXXXX";
         backup.reset(::mkostemp(backupName.data(), O_CLOEXEC));
     }
     if (!backup.valid() || !CopyContent(file.get(), backup.get())) {
@@ -157,15 +142,13 @@ bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* 
         return false;
     }
 
-    if (WriteContent(file.get(), bytes) && file.close()) {
+    if (WriteContent(file.get(), bytes)) {
         ::unlink(backupName.constData());
         return true;
     }
     *error = ErrnoText(errno);
     // Put the earlier content back; keep the backup when even that fails.
-    if (!file.valid())
-        file.reset(::open(target.constData(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.valid() && CopyContent(backup.get(), file.get()) && file.close()) {
+    if (CopyContent(backup.get(), file.get())) {
         ::unlink(backupName.constData());
     } else {
         *error += QStringLiteral("\nThe earlier content is kept in %1.")
@@ -174,18 +157,21 @@ bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* 
     return false;
 }
 
+void IgnoreSignal(int) {}
+
 } // namespace
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
     QString ignored;
     QString& reason = error ? *error : ignored;
-    // A symbolic link stays: what it points to is written.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    const QByteArray target = QFile::encodeName(canonical.isEmpty() ? path : canonical);
+    // A symbolic link stays: what it points to is written, where following it is safe.
+    const std::optional<QByteArray> target = FollowLinksSafely(QFile::encodeName(path), &reason);
+    if (!target)
+        return false;
     struct stat old;
-    if (::stat(target.constData(), &old) != 0) {
+    if (::lstat(target->constData(), &old) != 0) {
         if (errno == ENOENT)
-            return WriteNewFile(path, bytes, &reason);
+            return WriteNewFile(*target, bytes, &reason);
         reason = ErrnoText(errno);
         return false;
     }
@@ -197,14 +183,25 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* erro
         reason = QString::fromLatin1(NotARegularFileReason);
         return false;
     }
-    // Root may write anything; a file nobody may write is still not replaced behind the user.
-    if ((old.st_mode & 0222) == 0) {
-        reason = QString::fromLatin1(ReadOnlyFileReason);
+    if (!MayWrite(*target, old, &reason))
         return false;
-    }
-    if (old.st_nlink == 1 && !HasExtendedAttributes(target) && ReplaceByRename(target, old, bytes))
+    switch (ReplaceByRename(*target, old, bytes, &reason)) {
+    case Replaced::Yes:
         return true;
-    return RewriteInPlace(target, bytes, &reason);
+    case Replaced::Failed:
+        return false;
+    case Replaced::NotThisWay:
+        break;
+    }
+    return RewriteInPlace(*target, bytes, &reason);
+}
+
+void KeepFileSizeLimitFromEndingTheProgram() {
+    // A handler rather than SIG_IGN, which programs started from here would inherit.
+    struct sigaction action {};
+    action.sa_handler = IgnoreSignal;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 bool OpenRegularFile(QFile& file, const QString& path, QString* error) {

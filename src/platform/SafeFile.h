@@ -20,15 +20,21 @@ inline constexpr char PlatformLineEnd[] = "\n";
 inline constexpr char ReadOnlyFileReason[] = "The file is read-only.";
 inline constexpr char NotARegularFileReason[] = "It is not a regular file.";
 inline constexpr char FolderReason[] = "It is a folder.";
+inline constexpr char FileInUseReason[] = "Another program is writing the file.";
 
 // Gives the file at path the new content, never leaving neither the old nor the new content.
 // A new file is written beside its name and renamed into place. An existing file keeps its
-// owner, group, mode and other hard links: it is replaced by a renamed copy only where that
-// copy can be given all of them, else written in place, with its earlier content kept in a
-// backup copy in the user's cache folder until the new content is complete (and put back when
-// writing fails). A file without any write permission is refused, also for root; so is anything
-// that is not a regular file.
+// owner, group, mode, extended attributes, ACL and other hard links: it is replaced by a renamed
+// copy that is given all of them, or, where that can't be done, written in place under a lock,
+// with its earlier content kept in a backup copy in the user's cache folder until the new content
+// is complete (and put back when writing fails). A file the user may not write is refused, and
+// for root a file without any write permission; so is anything that is not a regular file.
+// Symbolic links are followed only where the kernel's protection of links would follow them.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// A write past the file-size limit then fails like any other (EFBIG) instead of ending the
+// program. Called once at start-up.
+void KeepFileSizeLimitFromEndingTheProgram();
 
 // Opens a regular file for reading. Anything else (a folder, a named pipe, a device) is refused
 // at once, without waiting for a writer or reading a byte.

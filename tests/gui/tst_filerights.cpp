@@ -8,12 +8,15 @@
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
+#include "platform/FollowLinks.h"
 #include "platform/ListBox.h"
 #include "platform/SafeFile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -21,13 +24,19 @@
 #include <QThread>
 
 #include <functional>
+#include <thread>
+#include <tuple>
 
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 using nx::test::Bytes;
@@ -39,7 +48,8 @@ namespace {
 
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
-constexpr gid_t Team = 4242; // a group the ordinary user belongs to
+constexpr gid_t Team = 4242;  // a group the ordinary user belongs to
+constexpr gid_t Other = 4343; // a group the ordinary user is not in
 
 const Rows Old{{"150", "gm", "A", "7", "Apple, raw"}};
 const Rows New{{"150", "gm", "A", "7", "Apple, raw"},
@@ -80,10 +90,12 @@ bool Own(const QString& path, uid_t owner, gid_t group, int mode) {
     return ::chown(name.constData(), owner, group) == 0 && ::chmod(name.constData(), mode) == 0;
 }
 
-// Runs `body` in a child process as the ordinary user (also in group Team), with the files it
-// may write limited to `sizeLimit` bytes (0: no limit). Gives what the body returns, or why the
-// child failed.
-QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 0) {
+// How the child meets its file-size limit: as the program meets it (the write fails), or ended
+// by the signal halfway through a write, as a crash or a kill would end it.
+enum class AtLimit { Fail, Die };
+
+// Runs `body` in a child process; gives what it returns, or why the child failed.
+QString InChild(const std::function<QString()>& body) {
     int channel[2];
     if (::pipe(channel) != 0)
         return QStringLiteral("<no pipe>");
@@ -92,19 +104,7 @@ QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 
         return QStringLiteral("<no fork>");
     if (child == 0) {
         ::close(channel[0]);
-        const gid_t groups[] = {Team};
-        QByteArray out;
-        if (::setgroups(1, groups) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0) {
-            out = "<could not drop to the ordinary user>";
-        } else {
-            if (sizeLimit > 0) {
-                std::signal(SIGXFSZ, SIG_IGN);
-                const rlimit limit{sizeLimit, sizeLimit};
-                ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            out = body().toUtf8();
-        }
+        const QByteArray out = body().toUtf8();
         const ssize_t written = ::write(channel[1], out.constData(), size_t(out.size()));
         ::_exit(written == out.size() ? 0 : 1);
     }
@@ -127,7 +127,81 @@ QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 
     return QString::fromUtf8(out);
 }
 
+// Runs `body` in a child process as the ordinary user (also in group Team), with the files it
+// may write limited to `sizeLimit` bytes (0: no limit).
+QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 0,
+                       AtLimit atLimit = AtLimit::Fail) {
+    return InChild([&] {
+        const gid_t groups[] = {Team};
+        if (::setgroups(1, groups) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
+            ::setresuid(Nobody, Nobody, Nobody) != 0)
+            return QStringLiteral("<could not drop to the ordinary user>");
+        if (sizeLimit > 0) {
+            if (atLimit == AtLimit::Fail)
+                nx::KeepFileSizeLimitFromEndingTheProgram();
+            const rlimit limit{sizeLimit, sizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        return body();
+    });
+}
+
 enum class Save { Diet, Export };
+
+// POSIX ACLs as the kernel keeps them in extended attributes: a version, then entries of tag,
+// permissions and id.
+constexpr char AccessAcl[] = "system.posix_acl_access";
+constexpr char DefaultAcl[] = "system.posix_acl_default";
+enum AclTag : quint16 { UserObj = 1, User = 2, GroupObj = 4, Group = 8, Mask = 16, AnyOther = 32 };
+
+QByteArray Acl(std::initializer_list<std::tuple<AclTag, quint16, quint32>> entries) {
+    QByteArray acl;
+    auto add = [&acl](auto value) {
+        for (size_t i = 0; i < sizeof value; ++i)
+            acl += char((value >> (8 * i)) & 0xFF);
+    };
+    add(quint32(2));
+    for (const auto& [tag, permissions, id] : entries) {
+        add(quint16(tag));
+        add(permissions);
+        add(id);
+    }
+    return acl;
+}
+
+constexpr quint32 NoId = 0xFFFFFFFF;
+// rw-rw-r-- with the group Team allowed to write too.
+const QByteArray TeamMayWrite = Acl({{UserObj, 6, NoId},
+                                     {GroupObj, 4, NoId},
+                                     {Group, 6, Team},
+                                     {Mask, 6, NoId},
+                                     {AnyOther, 4, NoId}});
+// A folder's default: the ordinary user may write every new file.
+const QByteArray NobodyMayWrite = Acl({{UserObj, 7, NoId},
+                                       {User, 7, Nobody},
+                                       {GroupObj, 5, NoId},
+                                       {Mask, 7, NoId},
+                                       {AnyOther, 5, NoId}});
+
+using Attributes = QMap<QByteArray, QByteArray>;
+
+Attributes AttributesOf(const QString& path) {
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray names(4096, '\0');
+    const ssize_t size = ::llistxattr(file.constData(), names.data(), size_t(names.size()));
+    Attributes attributes;
+    for (const QByteArray& name : names.left(std::max<ssize_t>(size, 0)).split('\0')) {
+        QByteArray value(4096, '\0');
+        const ssize_t n =
+            ::lgetxattr(file.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (!name.isEmpty())
+            attributes.insert(name, value.left(std::max<ssize_t>(n, 0)));
+    }
+    return attributes;
+}
+
+// Larger than the old file and its backup, smaller than the new diet or export.
+const rlim_t LimitBetweenOldAndNew = Document(Old, nx::DocumentForm::Resave).size() + 8;
 
 } // namespace
 
@@ -152,6 +226,32 @@ class TestFileRights : public QObject {
 
     QStringList backups() const {
         return QDir(cache + QStringLiteral("/Nutrofex2")).entryList(QDir::Files | QDir::Hidden);
+    }
+
+    // The diet as if opened from `path` and changed since, on the page the save starts from.
+    void openChanged(Save save, const QString& path, const Rows& rows = New) {
+        nx::test::SetRows(w->DietList, rows);
+        w->DietFile = path;
+        w->FileHasGotName = true;
+        w->SetDirtyLaundry(true);
+        w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);
+    }
+
+    // Saves the diet to its file (or, unbound, as `path`), or exports the table to `path`,
+    // through the window, in this process; gives the messages shown.
+    QString saveOver(Save save, const QString& path) {
+        if (save == Save::Diet && w->FileHasGotName) {
+            w->SaveDiet();
+        } else if (save == Save::Diet) {
+            modals.answerFile(path);
+            w->SaveDietAs();
+            modals.takeDialogs();
+        } else {
+            modals.answerFile(path);
+            w->ExportTable->click();
+            modals.takeDialogs();
+        }
+        return modals.takePrompts().join(QStringLiteral("\n--\n"));
     }
 
   private slots:
@@ -210,14 +310,23 @@ class TestFileRights : public QObject {
             row("own read-only file")
                 << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0444 << false
                 << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
+            // What chmod u-w leaves: the group and others may write it, its owner may not.
+            row("own file its owner may not write")
+                << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0464 << false
+                << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
             row("file of another user, not writable")
                 << save << Nobody << NoGroup << 0755 << uid_t(0) << gid_t(0) << 0644 << false
-                << rlim_t(0) << qt_error_string(EACCES);
+                << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
+            row("setgid file of the user's group in a setgid folder")
+                << save << Nobody << Team << 02775 << Nobody << Team << 02664 << false << rlim_t(0)
+                << "";
             // The write in place stops halfway (a full disk): the earlier content comes back.
             row("write in place that fails halfway")
                 << save << uid_t(0) << gid_t(0) << 0755 << uid_t(0) << gid_t(0) << 0666 << false
-                << rlim_t(Document(Old, nx::DocumentForm::Resave).size() + 8)
-                << qt_error_string(EFBIG);
+                << LimitBetweenOldAndNew << qt_error_string(EFBIG);
+            row("renamed copy that fails halfway")
+                << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0644 << false
+                << LimitBetweenOldAndNew << qt_error_string(EFBIG);
         }
     }
 
@@ -247,23 +356,8 @@ class TestFileRights : public QObject {
         const QStringList listing = QDir(where).entryList(QDir::AllEntries | QDir::Hidden);
 
         // The diet is opened as root, changed, and saved by the ordinary user.
-        nx::test::SetRows(w->DietList, New);
-        w->DietFile = path;
-        w->FileHasGotName = true;
-        w->SetDirtyLaundry(true);
-        w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);
-        const QString shown = AsOrdinaryUser(
-            [&] {
-                if (save == Save::Diet) {
-                    w->SaveDiet();
-                } else {
-                    modals.answerFile(path);
-                    w->ExportTable->click();
-                    modals.takeDialogs();
-                }
-                return modals.takePrompts().join(QStringLiteral("\n--\n"));
-            },
-            sizeLimit);
+        openChanged(save, path);
+        const QString shown = AsOrdinaryUser([&] { return saveOver(save, path); }, sizeLimit);
         w->TabPanel1->setCurrentIndex(0);
 
         QByteArray expected;
@@ -298,22 +392,228 @@ class TestFileRights : public QObject {
         QCOMPARE(backups(), QStringList());
     }
 
-    // A new file in a folder the user may not write can't be made; nothing is left behind.
-    void newFileInAFolderOfAnotherUser() {
-        const QString where = folder(0, 0, 0755);
-        const QString path = where + "/new.nx2";
-        nx::test::SetRows(w->DietList, New);
-        w->DietFile.clear();
+    // A new file that can't be made or written: the system's reason is shown and nothing is
+    // left behind.
+    void newFileThatCantBeWritten_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<rlim_t>("sizeLimit");
+        QTest::addColumn<QString>("reason");
+        for (Save save : {Save::Diet, Save::Export}) {
+            const QString s = save == Save::Diet ? "diet: " : "export: ";
+            QTest::newRow(qPrintable(s + "in a folder of another user"))
+                << save << uid_t(0) << rlim_t(0) << qt_error_string(EACCES);
+            QTest::newRow(qPrintable(s + "past the file-size limit"))
+                << save << Nobody << rlim_t(40) << qt_error_string(EFBIG);
+        }
+    }
+
+    void newFileThatCantBeWritten() {
+        QFETCH(Save, save);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(rlim_t, sizeLimit);
+        QFETCH(QString, reason);
+        const QString where = folder(folderOwner, folderOwner, 0755);
+        const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
+        openChanged(save, QString());
         w->FileHasGotName = false;
-        w->SetDirtyLaundry(true);
-        const QString shown = AsOrdinaryUser([&] {
-            modals.answerFile(path);
-            w->SaveDietAs();
-            modals.takeDialogs();
-            return modals.takePrompts().join(QStringLiteral("\n--\n"));
-        });
-        QVERIFY2(shown.startsWith(QStringLiteral("The diet was not saved.")), qPrintable(shown));
+        const QString shown = AsOrdinaryUser([&] { return saveOver(save, path); }, sizeLimit);
+        w->TabPanel1->setCurrentIndex(0);
+        QVERIFY2(shown.endsWith(QLatin1Char('\n') + reason), qPrintable(shown));
         QVERIFY(QDir(where).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // A full disk under a new file gives its reason. The small file system is mounted in a
+    // private mount namespace of a child process, so it goes when the child does.
+    void newFileOnAFullDisk_data() {
+        QTest::addColumn<Save>("save");
+        QTest::newRow("diet") << Save::Diet;
+        QTest::newRow("export") << Save::Export;
+    }
+
+    void newFileOnAFullDisk() {
+        QFETCH(Save, save);
+        const QString where = folder(0, 0, 0755);
+        const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
+        Rows many;
+        for (int i = 0; i < 100; ++i)
+            many += New;
+        openChanged(save, QString(), many);
+        w->FileHasGotName = false;
+        const QString shown = InChild([&] {
+            const QByteArray mountPoint = QFile::encodeName(where);
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=8k") != 0)
+                return QStringLiteral("<no mount>");
+            // One of its two pages is taken: the new file's first write is cut short.
+            if (!WriteBytes(where + QStringLiteral("/filler"), QByteArray(4096, 'x')))
+                return QStringLiteral("<no filler>");
+            return saveOver(save, path) + QStringLiteral("\n--\n") +
+                   QDir(where)
+                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                       .join(QLatin1Char(' '));
+        });
+        w->TabPanel1->setCurrentIndex(0);
+        modals.takePrompts();
+        if (shown == QStringLiteral("<no mount>"))
+            QSKIP("This machine allows no private mount of a small file system");
+        QVERIFY2(shown.endsWith(QLatin1Char('\n') + qt_error_string(ENOSPC) +
+                                QStringLiteral("\n--\nfiller")),
+                 qPrintable(shown));
+        QVERIFY(QDir(where).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+
+    // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
+    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache.
+    void cutWriteInPlaceIsNotOpened() {
+        const QString where = folder(0, 0, 0755);
+        const QString path = where + QStringLiteral("/shared.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(path, old) && Own(path, 0, 0, 0666));
+        openChanged(Save::Diet, path);
+        const QString shown = AsOrdinaryUser([&] { return saveOver(Save::Diet, path); },
+                                             LimitBetweenOldAndNew, AtLimit::Die);
+        QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
+        QVERIFY(Bytes(path) != old);
+
+        w->SetDirtyLaundry(false);
+        modals.answerFile(path);
+        w->OpenDiet();
+        modals.takeDialogs();
+        QCOMPARE(modals.takePrompts(), QStringList{nx::NotANutrofexFileMessage});
+        const QStringList kept = backups();
+        QCOMPARE(kept.size(), 1);
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
+        QCOMPARE(Bytes(backup), old);
+        QVERIFY(QFile::remove(backup));
+    }
+
+    // Two saves of one file written in place: the second waits for the first to finish.
+    void aSaveInPlaceWaitsForAnotherOne() {
+        const QString where = folder(0, 0, 0755);
+        const QString path = where + QStringLiteral("/shared.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(path, old));
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(where + "/link.nx2").constData()),
+                 0);
+        const int other = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(other >= 0);
+        QCOMPARE(::flock(other, LOCK_EX), 0);
+        QByteArray whileLocked;
+        std::thread otherSave([&] {
+            QThread::msleep(300);
+            whileLocked = Bytes(path);
+            ::flock(other, LOCK_UN);
+            ::close(other);
+        });
+        openChanged(Save::Diet, path);
+        const QString shown = saveOver(Save::Diet, path);
+        otherSave.join();
+        QCOMPARE(shown, QString());
+        QCOMPARE(whileLocked, old);
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+    }
+
+    // A symbolic link is followed only where the kernel's protection of links would follow it:
+    // in a sticky folder everyone may write, only a link of the user or of the folder's owner.
+    void linksFollowedOnlyWhereSafe_data() {
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("another user's link in a shared sticky folder")
+            << uid_t(0) << 01777 << Nobody << false;
+        QTest::newRow("own link in a shared sticky folder")
+            << uid_t(0) << 01777 << uid_t(0) << true;
+        QTest::newRow("the folder owner's link in a shared sticky folder")
+            << Nobody << 01777 << Nobody << true;
+        QTest::newRow("another user's link in that user's folder")
+            << Nobody << 0755 << Nobody << true;
+    }
+
+    void linksFollowedOnlyWhereSafe() {
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(bool, followed);
+        const QString privateFolder = folder(0, 0, 0700);
+        const QString target = privateFolder + QStringLiteral("/private.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(target, old) && Own(target, 0, 0, 0600));
+        const QString where = folder(folderOwner, folderOwner, folderMode);
+        const QString link = where + QStringLiteral("/shared.nx2");
+        const QByteArray linkName = QFile::encodeName(link);
+        QCOMPARE(::symlink(QFile::encodeName(target).constData(), linkName.constData()), 0);
+        QCOMPARE(::lchown(linkName.constData(), linkOwner, linkOwner), 0);
+
+        openChanged(Save::Diet, link);
+        const QString shown = saveOver(Save::Diet, link);
+        QVERIFY(QFileInfo(link).isSymLink());
+        if (followed) {
+            QCOMPARE(shown, QString());
+            QCOMPARE(Bytes(target), Document(New, nx::DocumentForm::Resave));
+        } else {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + QLatin1String(nx::UnsafeLinkReason)),
+                     qPrintable(shown));
+            QCOMPARE(Bytes(target), old);
+        }
+        QCOMPARE(QDir(privateFolder).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"private.nx2"});
+    }
+
+    // The renamed copy that replaces a file has its extended attributes and ACL, and nothing of
+    // its folder's default ACL.
+    void renamedCopyKeepsAttributes_data() {
+        QTest::addColumn<bool>("byRoot");
+        QTest::addColumn<bool>("folderDefaultAcl");
+        QTest::addColumn<QByteArray>("name"); // an attribute the file has; "": none
+        QTest::addColumn<QByteArray>("value");
+        const QByteArray url("https://example.org/diet.nx2");
+        QTest::newRow("a user attribute, saved by its owner")
+            << false << false << QByteArray("user.xdg.origin.url") << url;
+        QTest::newRow("an ACL, saved by its owner")
+            << false << false << QByteArray(AccessAcl) << TeamMayWrite;
+        QTest::newRow("no ACL in a folder with a default ACL, saved by root")
+            << true << true << QByteArray() << QByteArray();
+        QTest::newRow("an ACL in a folder with a default ACL, saved by root")
+            << true << true << QByteArray(AccessAcl) << TeamMayWrite;
+    }
+
+    void renamedCopyKeepsAttributes() {
+        QFETCH(bool, byRoot);
+        QFETCH(bool, folderDefaultAcl);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        const uid_t owner = byRoot ? 0 : Nobody;
+        const QString where = folder(owner, owner, 0755);
+        const QString path = where + QStringLiteral("/diet.nx2");
+        const QByteArray file = QFile::encodeName(path);
+        QVERIFY(WriteBytes(path, Document(Old, nx::DocumentForm::Plain)));
+        QVERIFY(Own(path, owner, owner, 0664));
+        if (!name.isEmpty())
+            QCOMPARE(::setxattr(file.constData(), name.constData(), value.constData(),
+                                size_t(value.size()), 0),
+                     0);
+        if (folderDefaultAcl)
+            QCOMPARE(::setxattr(QFile::encodeName(where).constData(), DefaultAcl,
+                                NobodyMayWrite.constData(), size_t(NobodyMayWrite.size()), 0),
+                     0);
+        const Identity before = Identity::Of(path);
+        const Attributes attributes = AttributesOf(path);
+        QCOMPARE(attributes.contains(name), !name.isEmpty());
+
+        openChanged(Save::Diet, path);
+        auto save = [&] { return saveOver(Save::Diet, path); };
+        QCOMPARE(byRoot ? save() : AsOrdinaryUser(save), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        const Identity after = Identity::Of(path);
+        QVERIFY(after.inode != before.inode);
+        QCOMPARE((Identity{0, after.owner, after.group, after.mode, after.links}),
+                 (Identity{0, before.owner, before.group, before.mode, before.links}));
+        QCOMPARE(AttributesOf(path), attributes);
+        QCOMPARE(QDir(where).entryList(QDir::Files | QDir::Hidden), QStringList{"diet.nx2"});
     }
 };
 
