@@ -16,10 +16,19 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using nx::test::ScriptedModals;
 using nx::test::SetRows;
@@ -59,6 +68,68 @@ int ModeOf(const QString& path) {
 QString Native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
+
+// Files named by bytes that are not UTF-8, which a QString can't hold.
+bool WriteRaw(const QByteArray& path, const QByteArray& bytes) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written =
+        fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    return ::close(fd) == 0 && written;
+}
+
+QByteArray ReadRaw(const QByteArray& path) {
+    QFile file;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return QByteArray();
+    return file.readAll();
+}
+
+// What this process has read so far, in bytes, whichever way it read them.
+qint64 BytesReadByThisProcess() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A reader waiting on a named pipe would wait for ever: after a while this opens the pipe for
+// writing and closes it, which lets the reader go on, and tells the test it had to.
+class PipeWatchdog {
+  public:
+    PipeWatchdog(const QString& pipe, std::chrono::seconds patience)
+        : thread_([this, name = QFile::encodeName(pipe), patience] {
+              std::unique_lock lock(mutex_);
+              if (done_.wait_for(lock, patience, [this] { return stopped_; }))
+                  return;
+              fired_ = true;
+              const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (fd >= 0)
+                  ::close(fd);
+          }) {}
+    ~PipeWatchdog() { stop(); }
+    // True when the reader had to be let go.
+    bool stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        done_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+        return fired_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool stopped_ = false;
+    bool fired_ = false;
+    std::thread thread_;
+};
 
 // The document state a command may change, for comparing before and after.
 struct DocumentState {
@@ -411,14 +482,53 @@ class TestDietDocuments : public QObject {
             const DocumentState before = DocumentState::Of(w);
             modals.answer(nx::AnswerNo);
             modals.answerFile(path);
-            QElapsedTimer timer;
-            timer.start();
+            std::optional<PipeWatchdog> watchdog;
+            if (name == "pipe.nx2")
+                watchdog.emplace(path, std::chrono::seconds(5));
+            const qint64 readBefore = BytesReadByThisProcess();
             w->OpenDiet();
-            QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+            const qint64 read = BytesReadByThisProcess() - readBefore;
+            QVERIFY2(!watchdog || !watchdog->stop(), "Open Diet waited for a writer");
+            // A file that is not a diet is judged on its first bytes, whatever its size.
+            QVERIFY2(readBefore >= 0 && read < 1024 * 1024, qPrintable(QString::number(read)));
             expectPrompts(message.isEmpty() ? QStringList{SavePrompt}
                                             : QStringList{SavePrompt, message});
             QCOMPARE(DocumentState::Of(w), before);
         }
+    }
+
+    // A diet in a folder whose name is not UTF-8, opened through a link: a save writes that very
+    // file, not another whose name reads the same once decoded, and the link stays.
+    void saveThroughALinkIntoAFolderNamedInBytes() {
+        const QByteArray base = QFile::encodeName(dir.path());
+        const QByteArray bytes = base + "/\xFF";
+        const QByteArray lookalike = base + "/\xEF\xBF\xBD"; // U+FFFD, what 0xFF decodes to
+        for (const QByteArray& folder : {bytes, lookalike}) {
+            QCOMPARE(::mkdir(folder.constData(), 0755), 0);
+            QVERIFY(WriteRaw(folder + "/diet.nx2", Document(Saved)));
+        }
+        // QTemporaryDir can't remove what it can't name.
+        const auto removeFolders = qScopeGuard([&] {
+            for (const QByteArray& folder : {bytes, lookalike}) {
+                ::unlink((folder + "/diet.nx2").constData());
+                ::rmdir(folder.constData());
+            }
+        });
+        const QString link = file(QStringLiteral("bytes.nx2"));
+        QCOMPARE(::symlink((bytes + "/diet.nx2").constData(), QFile::encodeName(link).constData()),
+                 0);
+        modals.answerFile(link);
+        w->OpenDiet();
+        QCOMPARE(RowsOf(w->DietList), Saved);
+        setDiet(Unsaved, true);
+        w->SaveDiet();
+        expectPrompts({});
+        QVERIFY(!w->DirtyLaundry());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadRaw(bytes + "/diet.nx2"),
+                 nx::WriteDietDocument(QList<nx::DietRowCells>(Unsaved.begin(), Unsaved.end()),
+                                       nx::DocumentForm::Resave));
+        QCOMPARE(ReadRaw(lookalike + "/diet.nx2"), Document(Saved));
     }
 
     // Saves that fail keep the file they would have replaced, and the diet stays unsaved.
