@@ -28,13 +28,18 @@
 #include <tuple>
 
 #include <csignal>
+#include <cstddef>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -182,6 +187,28 @@ const QByteArray NobodyMayWrite = Acl({{UserObj, 7, NoId},
                                        {GroupObj, 5, NoId},
                                        {Mask, 7, NoId},
                                        {AnyOther, 5, NoId}});
+
+// In a child process: a file system of two pages mounted at `folder` in a mount namespace of
+// its own, one page taken, so a new file's first write is cut short.
+bool FillASmallFileSystemAt(const QString& folder) {
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=8k") == 0 &&
+           WriteBytes(folder + QStringLiteral("/filler"), QByteArray(4096, 'x'));
+}
+
+// In a child process: every pwrite fails with `error` from now on.
+bool FailWritesAtOffsets(int error) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 using Attributes = QMap<QByteArray, QByteArray>;
 
@@ -423,16 +450,22 @@ class TestFileRights : public QObject {
         QVERIFY(QDir(where).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
-    // A full disk under a new file gives its reason. The small file system is mounted in a
-    // private mount namespace of a child process, so it goes when the child does.
+    // A full disk under a new file gives its reason, and nothing is left behind. The disk is a
+    // small file system mounted in a private mount namespace of a child process, so it goes
+    // with the child; where the machine allows no such mount, the failure is injected instead:
+    // the system refuses every write at an offset, which the saves use, with ENOSPC.
     void newFileOnAFullDisk_data() {
         QTest::addColumn<Save>("save");
-        QTest::newRow("diet") << Save::Diet;
-        QTest::newRow("export") << Save::Export;
+        QTest::addColumn<bool>("mounted");
+        QTest::newRow("diet, small file system") << Save::Diet << true;
+        QTest::newRow("export, small file system") << Save::Export << true;
+        QTest::newRow("diet, injected") << Save::Diet << false;
+        QTest::newRow("export, injected") << Save::Export << false;
     }
 
     void newFileOnAFullDisk() {
         QFETCH(Save, save);
+        QFETCH(bool, mounted);
         const QString where = folder(0, 0, 0755);
         const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
         Rows many;
@@ -441,25 +474,21 @@ class TestFileRights : public QObject {
         openChanged(save, QString(), many);
         w->FileHasGotName = false;
         const QString shown = InChild([&] {
-            const QByteArray mountPoint = QFile::encodeName(where);
-            if (::unshare(CLONE_NEWNS) != 0 ||
-                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-                ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=8k") != 0)
+            if (mounted && !FillASmallFileSystemAt(where))
                 return QStringLiteral("<no mount>");
-            // One of its two pages is taken: the new file's first write is cut short.
-            if (!WriteBytes(where + QStringLiteral("/filler"), QByteArray(4096, 'x')))
-                return QStringLiteral("<no filler>");
+            if (!mounted && !FailWritesAtOffsets(ENOSPC))
+                return QStringLiteral("<no injection>");
             return saveOver(save, path) + QStringLiteral("\n--\n") +
                    QDir(where)
                        .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
                        .join(QLatin1Char(' '));
         });
         w->TabPanel1->setCurrentIndex(0);
-        modals.takePrompts();
         if (shown == QStringLiteral("<no mount>"))
-            QSKIP("This machine allows no private mount of a small file system");
+            QSKIP("This machine allows no private mount; the injected rows stand in");
+        const QString left = mounted ? QStringLiteral("filler") : QString();
         QVERIFY2(shown.endsWith(QLatin1Char('\n') + qt_error_string(ENOSPC) +
-                                QStringLiteral("\n--\nfiller")),
+                                QStringLiteral("\n--\n") + left),
                  qPrintable(shown));
         QVERIFY(QDir(where).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
