@@ -40,16 +40,23 @@ void Nutrofex::DietList_Change() {
     const int index = DietList->ListIndex();
     if (index < 0)
         return;
-    const QVector<nx::ListModel::Row>& diet = DietList->model().rows();
-    const nx::ListModel::Row& row = diet[index];
-    const nx::DietItem item = nx::DietItemOf(row);
-
+    const nx::DietItem item = nx::DietItemOf(DietList->model().row(index));
     Amount->SetText(nx::Str(item.amount));
     if (nx::TextEquals(item.unit, QStringLiteral("gm")))
         gm->setChecked(true);
     else
         ml->setChecked(true);
     EditMode();
+    ShowDietRowDetails();
+}
+
+void Nutrofex::ShowDietRowDetails() {
+    const int index = DietList->ListIndex();
+    if (index < 0)
+        return;
+    const QVector<nx::ListModel::Row>& diet = DietList->model().rows();
+    const nx::ListModel::Row& row = diet[index];
+    const nx::DietItem item = nx::DietItemOf(row);
 
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
     if (!db)

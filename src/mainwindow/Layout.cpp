@@ -232,6 +232,8 @@ void Nutrofex::AttachHandlers() {
     DietList->onDragReorderRows = [this](int from, int to) {
         return DietList_DragReorderRows(from, to);
     };
+    // A moved row can close another meal or day: the selected row's details are worked out again.
+    DietList->onRowMoved = [this] { ShowDietRowDetails(); };
     CategoryPopUp->onChange = [this] { CategoryPopUp_Change(); };
     auto onClick = [this](QAbstractButton* b, void (Nutrofex::*handler)()) {
         connect(b, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });

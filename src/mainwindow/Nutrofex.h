@@ -80,6 +80,8 @@ class Nutrofex : public QMainWindow {
     void FoodList_Open();
     void FoodList_Change();
     void DietList_Change();
+    // The details panel for the selected diet row, worked out from the diet as it is now.
+    void ShowDietRowDetails();
     bool DietList_DragReorderRows(int from, int to);
     void CategoryPopUp_Open();
     void CategoryPopUp_Change();

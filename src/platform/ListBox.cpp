@@ -1,105 +1,16 @@
 #include "platform/ListBox.h"
 
+#include "platform/RowDelegate.h"
+
 #include <QApplication>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
-#include <QToolTip>
+#include <QStyleOptionFocusRect>
 
 namespace nx {
-namespace {
-
-// Where a decimal-aligned value is drawn: its decimal point at the column's alignment place
-// when the whole value fits there, else moved as little as makes it fit, and cut with "…" only
-// when it is wider than the whole column.
-struct DecimalPlacement {
-    int x;
-    QString shown;
-    bool cut;
-};
-
-QStyle* StyleOf(const QStyleOptionViewItem& opt) {
-    return opt.widget ? opt.widget->style() : QApplication::style();
-}
-
-DecimalPlacement placeDecimal(const QFontMetrics& fm, const QRect& cell, int margin,
-                              const QString& text, int offset) {
-    const QRect area = cell.adjusted(margin, 0, -margin, 0);
-    const int width = fm.horizontalAdvance(text);
-    if (width > area.width())
-        return {area.left(), fm.elidedText(text, Qt::ElideRight, area.width()), true};
-    const int point = text.indexOf(QLatin1Char('.'));
-    const QString whole = point < 0 ? text : text.left(point);
-    const int pointX = cell.right() + (offset != 0 ? offset : -cell.width() / 3);
-    int x = pointX - fm.horizontalAdvance(whole);
-    x = qMin(x, area.right() + 1 - width);
-    x = qMax(x, area.left());
-    return {x, text, false};
-}
-
-// Draws the cells of a row list: decimal-aligned columns with every value shown whole where it
-// fits, and no focus frame on a single cell, since the list moves by rows.
-class RowDelegate final : public QStyledItemDelegate {
-  public:
-    explicit RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        opt.state &= ~QStyle::State_HasFocus;
-        if (list_->ColumnAlignment(index.column()) != ColumnAlign::Decimal) {
-            QStyledItemDelegate::paint(painter, opt, index);
-            return;
-        }
-        initStyleOption(&opt, index);
-        const QString text = opt.text;
-        opt.text.clear();
-        StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
-
-        const DecimalPlacement place = placement(opt, text, index.column());
-        painter->save();
-        painter->setFont(opt.font);
-        painter->setPen(opt.palette.color(
-            opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        painter->setClipRect(opt.rect);
-        painter->drawText(
-            QRect(place.x, opt.rect.top(), opt.rect.right() - place.x + 1, opt.rect.height()),
-            Qt::AlignLeft | Qt::AlignVCenter, place.shown);
-        painter->restore();
-    }
-
-    // A value cut to fit its column shows its whole text as a tool tip.
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-        if (event && event->type() == QEvent::ToolTip && index.isValid() &&
-            list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal) {
-            QStyleOptionViewItem opt = option;
-            initStyleOption(&opt, index);
-            if (placement(opt, opt.text, index.column()).cut) {
-                QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
-                return true;
-            }
-        }
-        return QStyledItemDelegate::helpEvent(event, view, option, index);
-    }
-
-  private:
-    DecimalPlacement placement(const QStyleOptionViewItem& opt, const QString& text,
-                               int column) const {
-        const int margin =
-            StyleOf(opt)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
-        return placeDecimal(QFontMetrics(opt.font), opt.rect, margin, text,
-                            list_->ColumnAlignmentOffset(column));
-    }
-
-    ListBox* list_;
-};
-
-} // namespace
 
 ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(this)) {
     setModel(model_);
@@ -159,7 +70,8 @@ void ListBox::SetRows(QVector<ListModel::Row> rows) {
     selectionModel()->clear();
     model_->setRows(std::move(rows));
     quiet_ = false;
-    // A new content starts at the left edge, where the code columns are.
+    // A new content starts at its top-left, where the first rows and the code columns are.
+    verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
 
@@ -256,23 +168,19 @@ void ListBox::DropRow(int from, int to) {
         return;
     if (onDragReorderRows && onDragReorderRows(from, to))
         return;
-    const int selected = ListIndex();
+    // A press selects the row it drags, so no other row can be selected here.
+    const bool chosen = Selected(from);
     quiet_ = true;
     model_->moveRows(QModelIndex(), from, 1, QModelIndex(), to);
-    if (selected >= 0) {
+    if (chosen) {
         // The selection stays on the row the user chose, at that row's new place.
-        int at = selected;
-        if (selected == from)
-            at = to > from ? to - 1 : to;
-        else if (from < selected && selected < to)
-            --at;
-        else if (to <= selected && selected < from)
-            ++at;
-        const QModelIndex i = model_->index(at, 0);
+        const QModelIndex i = model_->index(to > from ? to - 1 : to, 0);
         selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
     }
     quiet_ = false;
+    if (onRowMoved)
+        onRowMoved();
 }
 
 void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
@@ -286,19 +194,50 @@ void ListBox::resizeEvent(QResizeEvent* event) {
     applyWidths();
 }
 
+void ListBox::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    // Scrolling moves the drawn pixels, the focus frame with them: it is drawn again in place.
+    if (hasFocus())
+        viewport()->update();
+}
+
 void ListBox::mousePressEvent(QMouseEvent* event) {
-    endDrag();
-    if (dragReorder_ && event->button() == Qt::LeftButton) {
-        dragFrom_ = rowAt(event->position().toPoint().y());
-        pressPos_ = event->position().toPoint();
+    if (dragReorder_ && (event->buttons() & ~event->button())) {
+        cancelGesture(); // another button: the rest of the gesture does nothing
+        return;
     }
+    endDrag();
+    gesture_ = Gesture::None;
+    const int row = rowAt(event->position().toPoint().y());
+    if (!(event->modifiers() & Qt::ShiftModifier))
+        anchor_ = row;
     // The press selects the row as a click does: a dragged row is one the user chose.
     QTableView::mousePressEvent(event);
+    if (dragReorder_ && event->button() == Qt::LeftButton) {
+        gesture_ = Gesture::Live;
+        dragFrom_ = row;
+        pressPos_ = event->position().toPoint();
+    }
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double-click may drag its row too, never sweep a selection.
+    if (dragReorder_)
+        mousePressEvent(event);
+    else
+        QTableView::mouseDoubleClickEvent(event);
 }
 
 void ListBox::mouseMoveEvent(QMouseEvent* event) {
-    if (dragFrom_ >= 0 && (event->buttons() & Qt::LeftButton)) {
-        // The view never sees these moves: it would select the rows the pointer passes over.
+    if (event->buttons() == Qt::NoButton) {
+        endDrag(); // the release went elsewhere
+        gesture_ = Gesture::None;
+    }
+    if (dragReorder_ && event->buttons() != Qt::NoButton) {
+        // The view never sees these moves: it would select the rows the pointer passes over,
+        // also once the gesture was cancelled and its button is still held.
+        if (gesture_ != Gesture::Live || dragFrom_ < 0 || !(event->buttons() & Qt::LeftButton))
+            return;
         const QPoint at = event->position().toPoint();
         if (!dragging_ && (at - pressPos_).manhattanLength() >= QApplication::startDragDistance())
             dragging_ = true;
@@ -310,26 +249,33 @@ void ListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
     if (dragging_ && event->button() == Qt::LeftButton) {
-        followDrag(event->position().toPoint());
+        followDrag(at);
         const int from = dragFrom_;
         const int gap = dropGap_;
         endDrag();
+        gesture_ = Gesture::None;
         if (gap >= 0)
             DropRow(from, gap);
         return;
     }
-    dragFrom_ = -1;
-    QTableView::mouseReleaseEvent(event);
+    // Only a click reaches the view: it would select the row under any other release.
+    const bool click = gesture_ == Gesture::Live && rowAt(at.y()) == dragFrom_;
+    endDrag();
+    if (event->buttons() == Qt::NoButton)
+        gesture_ = Gesture::None;
+    if (!dragReorder_ || click)
+        QTableView::mouseReleaseEvent(event);
 }
 
 void ListBox::keyPressEvent(QKeyEvent* event) {
-    if (dragging_) {
-        // Escape drops nothing; other keys wait for the drag to end.
-        if (event->key() == Qt::Key_Escape)
-            endDrag();
+    if (gesture_ == Gesture::Live && event->key() == Qt::Key_Escape) {
+        cancelGesture();
         return;
     }
+    if (dragging_)
+        return; // keys wait for the drag to end
     const int last = ListCount() - 1;
     const int current = currentIndex().isValid() && Selected(currentIndex().row())
                             ? currentIndex().row()
@@ -366,11 +312,16 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     }
     if (last < 0)
         return;
-    selectRowByUser(qBound(0, target, last));
+    target = qBound(0, target, last);
+    if (selectionMode() == ExtendedSelection && (event->modifiers() & Qt::ShiftModifier))
+        extendSelectionTo(current, target);
+    else
+        selectRowByUser(target);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {
     QTableView::focusInEvent(event);
+    viewport()->update(); // the focus frame
     // Qt gives a list without a selection a current cell on focus, from which Down would
     // start; the list keeps no cursor apart from its selected row.
     if (currentIndex().isValid() && !Selected(currentIndex().row()))
@@ -378,27 +329,60 @@ void ListBox::focusInEvent(QFocusEvent* event) {
 }
 
 void ListBox::focusOutEvent(QFocusEvent* event) {
-    if (dragging_)
-        endDrag();
+    cancelGesture();
     QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 void ListBox::paintEvent(QPaintEvent* event) {
     QTableView::paintEvent(event);
+    QPainter painter(viewport());
+    if (hasFocus())
+        drawFocusFrame(painter);
     if (!dragging_ || dropGap_ < 0 || ListCount() == 0)
         return;
     const int last = ListCount() - 1;
     const int y = dropGap_ <= last ? rowViewportPosition(dropGap_)
                                    : rowViewportPosition(last) + rowHeight(last);
-    QPainter painter(viewport());
     painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
     painter.drawLine(0, y, viewport()->width(), y);
 }
 
+void ListBox::drawFocusFrame(QPainter& painter) const {
+    // A frame two pixels wide round the rows, as the style draws a focus frame: the style's
+    // filling of the inside would tint every row.
+    const QRect outer = viewport()->rect();
+    const QRect inner = outer.adjusted(2, 2, -2, -2);
+    painter.save();
+    painter.setClipRegion(QRegion(outer).subtracted(inner));
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.backgroundColor = palette().color(QPalette::Base);
+    // Shown however the focus came, by mouse as well as by keyboard: keys act on this list.
+    frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    for (const QRect& r : {outer, outer.adjusted(1, 1, -1, -1)}) {
+        frame.rect = r;
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+    painter.restore();
+}
+
 void ListBox::selectRowByUser(int row) {
+    anchor_ = row;
     const QModelIndex i = model_->index(row, 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect |
                                              QItemSelectionModel::Rows);
+    scrollTo(i);
+}
+
+void ListBox::extendSelectionTo(int current, int row) {
+    if (anchor_ < 0 || anchor_ >= ListCount())
+        anchor_ = current >= 0 ? current : row;
+    const QItemSelection rows(model_->index(qMin(anchor_, row), 0),
+                              model_->index(qMax(anchor_, row), model_->columnCount() - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     scrollTo(i);
 }
 
@@ -446,6 +430,12 @@ void ListBox::endDrag() {
     dropGap_ = -1;
 }
 
+void ListBox::cancelGesture() {
+    endDrag();
+    if (gesture_ == Gesture::Live)
+        gesture_ = Gesture::Spent;
+}
+
 void ListBox::applyWidths() {
     if (widths_.trimmed().isEmpty())
         return;
@@ -464,8 +454,11 @@ void ListBox::applyWidths() {
 }
 
 void ListBox::selectionChangedByUser() {
-    if (!quiet_)
-        runChange();
+    if (quiet_)
+        return;
+    // A key that changes the selection while the button is down ends that press's gesture.
+    cancelGesture();
+    runChange();
 }
 
 void ListBox::runChange() {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <functional>
 
+class QPainter;
+
 namespace nx {
 
 // A list box of text rows over our own model. Change handlers run synchronously, also when the
@@ -20,6 +22,8 @@ class ListBox : public QTableView {
     std::function<void()> onChange;
     // Called when the user drops a dragged row; returning false lets the list move the row.
     std::function<bool(int from, int to)> onDragReorderRows;
+    // Called after the list has moved a dropped row.
+    std::function<void()> onRowMoved;
 
     ListModel& model() const { return *model_; }
 
@@ -60,7 +64,7 @@ class ListBox : public QTableView {
     bool DragReorder() const { return dragReorder_; }
 
     // What a drop of row `from` before row `to` does (also used by tests to drive a drag). The
-    // selected row, if any, stays selected at its new place and no Change runs.
+    // dragged row, selected by its press, stays selected at its new place and no Change runs.
     void DropRow(int from, int to);
     // While a row is dragged: the gap it would be dropped into (0 to ListCount), or -1 where a
     // drop would move nothing.
@@ -71,7 +75,9 @@ class ListBox : public QTableView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -84,17 +90,27 @@ class ListBox : public QTableView {
     void selectionChangedByUser();
     void runChange();
     void selectRowByUser(int row);
+    // Shift with a row key: the rows from the anchor to `row` (multiple selection only).
+    void extendSelectionTo(int current, int row);
+    void drawFocusFrame(QPainter& painter) const;
     int rowsPerPage() const;
     int gapAt(int y) const;
     void followDrag(QPoint at);
     void autoScrollDrag();
     void endDrag(); // ends a drag, or a press that might become one, dropping nothing
+    // Escape, focus lost, another button or a key that selects: the rest of the gesture, until
+    // every button is up, does nothing.
+    void cancelGesture();
 
     ListModel* model_;
     QString widths_;
     QVector<int> offsets_;
     bool quiet_ = false;
     bool dragReorder_ = false;
+    int anchor_ = -1; // where a Shift+key selection starts
+    // A gesture of a list whose rows are dragged: from the left press until every button is up.
+    enum class Gesture { None, Live, Spent };
+    Gesture gesture_ = Gesture::None;
     int dragFrom_ = -1;
     bool dragging_ = false;
     int dropGap_ = -1;

@@ -462,6 +462,27 @@ class TestDietEditing : public QObject {
         w->DietList->SetListIndex(w->DietList->ListIndex()); // what the row shows when chosen
         QCOMPARE(shown, shownRow());
     }
+
+    // A marker dragged up closes another meal: its details show the totals of that meal at
+    // once, as selecting it afresh shows them.
+    void aDraggedMarkerShowsTheTotalsOfTheMealItNowCloses() {
+        SetRows(w->DietList, {AppleRow, BreadRow, BreakfastRow});
+        const nx::ListBox* list = w->DietList;
+        QWidget* viewport = list->viewport();
+        QTest::mouseClick(viewport, Qt::LeftButton, {},
+                          list->visualRect(list->model().index(2, 0)).center());
+        const QStringList bothFoods = ColumnOf(w->DetailsList, 1);
+
+        nx::test::MouseDrag(viewport, list->visualRect(list->model().index(2, 0)).center(),
+                            nx::test::ListPoint(list, "upper half of 1"));
+
+        QCOMPARE(RowsOf(list, 5), (Rows{AppleRow, BreakfastRow, BreadRow}));
+        QCOMPARE(list->ListIndex(), 1);
+        const QStringList shown = shownRow();
+        QVERIFY(ColumnOf(w->DetailsList, 1) != bothFoods);
+        w->DietList->SetListIndex(1);
+        QCOMPARE(shown, shownRow());
+    }
 };
 
 QTEST_MAIN(TestDietEditing)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QScrollBar>
@@ -73,6 +74,34 @@ class TextRecorder final : public QPaintDevice {
     QSize size_;
     mutable Engine engine_;
 };
+
+// The text drawn in a cell, and where it starts.
+TextRecorder::Drawn drawnCell(nx::ListBox& list, int row, int column) {
+    TextRecorder recorder(list.viewport()->size());
+    list.viewport()->render(&recorder);
+    const QRect cell = list.visualRect(list.model().index(row, column));
+    TextRecorder::Drawn shown;
+    for (const auto& d : recorder.drawn())
+        if (cell.contains(d.at.toPoint() + QPoint(1, -2)))
+            shown = d;
+    return shown;
+}
+
+// The tool tip a cell shows, or "" for none.
+QString toolTipOf(nx::ListBox& list, int row, int column) {
+    const QPoint at = list.visualRect(list.model().index(row, column)).center();
+    QHelpEvent tip(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &tip);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+               Qt::MouseButtons held) {
+    QMouseEvent event(type, at, target->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
 
 QStringList firstCells(const nx::ListBox& list) {
     QStringList cells;
@@ -270,6 +299,87 @@ class TestListBox : public QObject {
         QCOMPARE(list.ListIndex(), 0);
     }
 
+    // Once a drag is cancelled, the rest of the gesture does nothing until the button is up, and
+    // no move with a button held ever selects in a list whose rows are dragged.
+    void aCancelledGestureNeverSweepsTheSelection_data() {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("draggable");
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QStringList>("changes"); // the selected row's cell 0 at each Change
+        QTest::newRow("Escape") << "escape" << true << "0123" << QStringList{};
+        QTest::newRow("focus lost") << "focus" << true << "0123" << QStringList{};
+        QTest::newRow("right button") << "right" << true << "0123" << QStringList{};
+        QTest::newRow("press below the rows") << "below" << true << "0123" << QStringList{};
+        QTest::newRow("key during the press") << "key" << true << "0123" << QStringList{"1"};
+        // The second press drags its row like any press.
+        QTest::newRow("double-click held") << "double" << true << "1023" << QStringList{};
+        QTest::newRow("a list without drag sweeps")
+            << "sweep" << false << "0123" << QStringList{"1", "2", "3", "2"};
+    }
+
+    void aCancelledGestureNeverSweepsTheSelection() {
+        QFETCH(QString, gesture);
+        QFETCH(bool, draggable);
+        QFETCH(QString, order);
+        QFETCH(QStringList, changes);
+        QWidget host;
+        auto* list = new nx::ListBox(&host);
+        auto* other = new QLineEdit(&host);
+        list->SetDragReorder(draggable);
+        list->setGeometry(0, 30, 300, 270);
+        host.resize(300, 300);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        for (int i = 0; i < 4; ++i)
+            list->AddRow(QString::number(i));
+        list->SetListIndex(0);
+        list->setFocus();
+        QStringList seen;
+        list->onChange = [&] { seen << list->Cell(list->ListIndex(), 0); };
+        QWidget* viewport = list->viewport();
+        const auto at = [&](const char* where) { return nx::test::ListPoint(list, where); };
+        const QPoint row0 = at("upper half of 0") + QPoint(0, 3);
+
+        QPoint pressed = gesture == "below" ? at("below the rows") : row0;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+        if (gesture == "double") {
+            QTest::mouseRelease(viewport, Qt::LeftButton, {}, pressed);
+            QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
+            sendMouse(viewport, QEvent::MouseButtonDblClick, pressed, Qt::LeftButton,
+                      Qt::LeftButton);
+        } else if (gesture == "key") {
+            QTest::keyClick(list, Qt::Key_Down);
+        }
+        if (gesture != "key" && gesture != "below" && gesture != "double") {
+            nx::test::MoveHeld(viewport, pressed, at("lower half of 3"));
+            if (draggable)
+                QCOMPARE(list->DropGap(), 4);
+            pressed = at("lower half of 3");
+        }
+        if (gesture == "escape") {
+            QTest::keyClick(list, Qt::Key_Escape);
+        } else if (gesture == "focus") {
+            other->setFocus();
+            QVERIFY(!list->hasFocus());
+        } else if (gesture == "right") {
+            sendMouse(viewport, QEvent::MouseButtonPress, pressed, Qt::RightButton,
+                      Qt::LeftButton | Qt::RightButton);
+            sendMouse(viewport, QEvent::MouseButtonRelease, pressed, Qt::RightButton,
+                      Qt::LeftButton);
+        }
+        QCOMPARE(list->DropGap(), -1);
+        const QPoint release = at("upper half of 2") + QPoint(0, 3);
+        nx::test::MoveHeld(viewport, pressed, release);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
+
+        QCOMPARE(firstCells(*list).join(QString()), order);
+        QCOMPARE(seen, changes);
+        const QString selected = changes.isEmpty() ? QStringLiteral("0") : changes.last();
+        QCOMPARE(list->Cell(list->ListIndex(), 0), selected);
+        QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+    }
+
     // Held near the bottom edge, the list scrolls on, a line marks the drop place, and the row
     // goes to a place that was not on screen when the drag began.
     void aDragScrollsNearTheEdgeAndDrawsTheDropLine() {
@@ -370,6 +480,79 @@ class TestListBox : public QObject {
                         list.viewport()->height());
     }
 
+    // In a list of several selected rows, Shift with Up or Down extends the selection from
+    // where it started, with the mouse or the keys, and a key without Shift selects one row.
+    void shiftKeysExtendAMultipleSelection() {
+        nx::ListBox list;
+        list.SetMultipleSelection(true);
+        list.resize(300, 300);
+        list.show();
+        list.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&list));
+        for (int i = 0; i < 10; ++i)
+            list.AddRow(QString::number(i));
+        int changes = 0;
+        list.onChange = [&] { ++changes; };
+        const auto selected = [&] {
+            QList<int> rows;
+            for (int r = 0; r < list.ListCount(); ++r)
+                if (list.Selected(r))
+                    rows << r;
+            return rows;
+        };
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          list.visualRect(list.model().index(3, 0)).center());
+        QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&list, Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QList<int>{3, 4, 5}));
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QList<int>{2, 3}));
+        QCOMPARE(changes, 6);
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(selected(), QList<int>{3});
+        QTest::keyClick(&list, Qt::Key_Up, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QList<int>{2, 3}));
+    }
+
+    // A focused list shows a focus frame all round, drawn by the style.
+    void aFocusedListShowsAFocusFrame() {
+        QWidget host;
+        auto* list = new nx::ListBox(&host);
+        auto* other = new QLineEdit(&host);
+        list->setGeometry(0, 30, 300, 200);
+        host.resize(300, 240);
+        host.show();
+        host.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host));
+        list->AddRow(QStringLiteral("a row"));
+        other->setFocus();
+        const QImage unfocused = list->grab().toImage();
+        QTest::keyClick(&host, Qt::Key_Backtab);
+        QVERIFY(list->hasFocus());
+        const QImage focused = list->grab().toImage();
+
+        // Along each side of the rows' area, the frame changes most of the pixels, visibly.
+        const QRect area = list->viewport()->geometry();
+        const auto changedOnLine = [&](QPoint from, QPoint step, int count) {
+            int changed = 0;
+            for (int i = 0; i < count; ++i) {
+                const QPoint p = from + step * i;
+                const QColor a = unfocused.pixelColor(p), b = focused.pixelColor(p);
+                const int diff = qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) +
+                                 qAbs(a.blue() - b.blue());
+                changed += diff >= 60 ? 1 : 0;
+            }
+            return changed;
+        };
+        const int w = area.width() - 8, h = area.height() - 8;
+        QVERIFY(changedOnLine(area.topLeft() + QPoint(4, 0), {1, 0}, w) > w / 2);
+        QVERIFY(changedOnLine(area.bottomLeft() + QPoint(4, 0), {1, 0}, w) > w / 2);
+        QVERIFY(changedOnLine(area.topLeft() + QPoint(0, 4), {0, 1}, h) > h / 2);
+        QVERIFY(changedOnLine(area.topRight() + QPoint(0, 4), {0, 1}, h) > h / 2);
+    }
+
     // Clicking a name cell, keys and the code's selection never scroll sideways; a refill
     // starts at the left edge.
     void nothingButTheUserScrollsSideways() {
@@ -433,21 +616,13 @@ class TestListBox : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.AddRow(QStringList{"Energy", value, "kcal"});
 
-        TextRecorder recorder(list.viewport()->size());
-        list.viewport()->render(&recorder);
         const QRect cell = list.visualRect(list.model().index(0, 1));
-        QString shown;
-        QPointF at;
-        for (const auto& d : recorder.drawn())
-            if (cell.contains(d.at.toPoint() + QPoint(1, -2))) {
-                shown = d.text;
-                at = d.at;
-            }
+        const auto [shown, at] = drawnCell(list, 0, 1);
         const QFontMetrics fm(list.font());
         const bool cut = fm.horizontalAdvance(value) > cell.width();
         if (cut) {
-            QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
-            QVERIFY(value.startsWith(shown.chopped(1)));
+            QVERIFY2(shown.endsWith(QChar(0x2026)) || shown.count('#') == shown.size(),
+                     qPrintable(shown));
         } else {
             QCOMPARE(shown, value);
         }
@@ -457,11 +632,60 @@ class TestListBox : public QObject {
             const QString whole = value.section('.', 0, 0);
             QCOMPARE(int(at.x()) + fm.horizontalAdvance(whole), cell.right() - 40);
         }
+        QCOMPARE(toolTipOf(list, 0, 1), cut ? value : QString());
+    }
 
-        QHelpEvent tip(QEvent::ToolTip, cell.center(), list.viewport()->mapToGlobal(cell.center()));
-        QApplication::sendEvent(list.viewport(), &tip);
-        QCOMPARE(QToolTip::isVisible() ? QToolTip::text() : QString(), cut ? value : QString());
-        QToolTip::hideText();
+    // A value too wide for its cell is never shown as part of itself, in any alignment: a
+    // number as a row of "#" (its leading digits would read as another number), a text cut
+    // with "…"; either way with the whole value as a tool tip.
+    void aValueTooWideIsNeverShownAsPartOfItself_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown"); // "#" for a row of them, "…" for the cut text
+        const int left = int(nx::ColumnAlign::Left), right = int(nx::ColumnAlign::Right),
+                  decimal = int(nx::ColumnAlign::Decimal);
+        QTest::newRow("amount") << right << "999999999.999999999"
+                                << "#";
+        QTest::newRow("whole amount") << right << "123456789012345678"
+                                      << "#";
+        QTest::newRow("figure") << right << "730000000.000"
+                                << "#";
+        QTest::newRow("negative figure") << decimal << "-730000000.125"
+                                         << "#";
+        QTest::newRow("left-aligned figure") << left << "730000000.000"
+                                             << "#";
+        QTest::newRow("fits") << right << "7300.5"
+                              << "7300.5";
+        QTest::newRow("text") << right << "not determined here"
+                              << "…";
+        QTest::newRow("text with digits") << decimal << "overflow 730000000"
+                                          << "…";
+    }
+
+    void aValueTooWideIsNeverShownAsPartOfItself() {
+        QFETCH(int, align);
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        nx::ListBox list;
+        list.SetColumnCount(2);
+        list.SetColumnWidths(QStringLiteral("60,80"));
+        list.SetColumnAlignment(1, nx::ColumnAlign(align));
+        list.resize(300, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        list.AddRow(QStringList{"Energy", value});
+
+        const QString drawn = drawnCell(list, 0, 1).text;
+        QVERIFY(!drawn.isEmpty());
+        if (shown == "#")
+            QCOMPARE(drawn, QString(drawn.size(), '#'));
+        else if (shown == "…")
+            QVERIFY2(drawn.endsWith(QChar(0x2026)) && value.startsWith(drawn.chopped(1)),
+                     qPrintable(drawn));
+        else
+            QCOMPARE(drawn, shown);
+        QVERIFY(QFontMetrics(list.font()).horizontalAdvance(drawn) <= list.columnWidth(1));
+        QCOMPARE(toolTipOf(list, 0, 1), drawn == value ? QString() : value);
     }
 
     void percentWidthsFollowTheListWidth() {

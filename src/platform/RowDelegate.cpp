@@ -1,0 +1,117 @@
+#include "platform/RowDelegate.h"
+
+#include "platform/ListBox.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QToolTip>
+
+namespace nx {
+namespace {
+
+bool IsNumberText(const QString& text) {
+    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
+    return number.match(text).hasMatch();
+}
+
+QStyle* StyleOf(const QStyleOptionViewItem& opt) {
+    return opt.widget ? opt.widget->style() : QApplication::style();
+}
+
+// The style keeps this much space between a cell's text and each of its sides.
+int TextMargin(const QStyleOptionViewItem& opt) {
+    return StyleOf(opt)->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, opt.widget) + 1;
+}
+
+// Where a decimal-aligned value is drawn: its decimal point at the column's alignment place
+// when the whole value fits there, else moved as little as makes it fit, and shown in its cut
+// form only when it is wider than the whole column.
+struct DecimalPlacement {
+    int x;
+    QString shown;
+};
+
+DecimalPlacement PlaceDecimal(const QFontMetrics& fm, const QRect& cell, int margin,
+                              const QString& text, int offset) {
+    const QRect area = cell.adjusted(margin, 0, -margin, 0);
+    const int width = fm.horizontalAdvance(text);
+    if (width > area.width())
+        return {area.left(), FittedCellText(fm, text, area.width())};
+    const int point = text.indexOf(QLatin1Char('.'));
+    const QString whole = point < 0 ? text : text.left(point);
+    const int pointX = cell.right() + (offset != 0 ? offset : -cell.width() / 3);
+    int x = pointX - fm.horizontalAdvance(whole);
+    x = qMin(x, area.right() + 1 - width);
+    x = qMax(x, area.left());
+    return {x, text};
+}
+
+} // namespace
+
+QString FittedCellText(const QFontMetrics& fm, const QString& text, int room) {
+    if (fm.horizontalAdvance(text) <= room)
+        return text;
+    if (IsNumberText(text)) {
+        const int hash = qMax(1, fm.horizontalAdvance(QLatin1Char('#')));
+        return QString(qMax(1, room / hash), QLatin1Char('#'));
+    }
+    return fm.elidedText(text, Qt::ElideRight, room);
+}
+
+RowDelegate::RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
+
+void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                        const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    opt.state &= ~QStyle::State_HasFocus;
+    initStyleOption(&opt, index);
+    if (list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal) {
+        paintDecimal(painter, opt, index.column());
+        return;
+    }
+    opt.text = FittedCellText(QFontMetrics(opt.font), opt.text, textRoom(opt));
+    StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+}
+
+void RowDelegate::paintDecimal(QPainter* painter, QStyleOptionViewItem opt, int column) const {
+    const QString text = opt.text;
+    opt.text.clear();
+    StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+
+    const DecimalPlacement place = PlaceDecimal(QFontMetrics(opt.font), opt.rect, TextMargin(opt),
+                                                text, list_->ColumnAlignmentOffset(column));
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                         : QPalette::Text));
+    painter->setClipRect(opt.rect);
+    painter->drawText(
+        QRect(place.x, opt.rect.top(), opt.rect.right() - place.x + 1, opt.rect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter, place.shown);
+    painter->restore();
+}
+
+bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                            const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event && event->type() == QEvent::ToolTip && index.isValid()) {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const int room = list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal
+                             ? opt.rect.width() - 2 * TextMargin(opt)
+                             : textRoom(opt);
+        if (QFontMetrics(opt.font).horizontalAdvance(opt.text) > room) {
+            QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
+int RowDelegate::textRoom(const QStyleOptionViewItem& opt) const {
+    const QRect text = StyleOf(opt)->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
+    return text.width() - 2 * TextMargin(opt);
+}
+
+} // namespace nx
