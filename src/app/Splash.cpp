@@ -3,6 +3,7 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/CaptionFit.h"
 #include "platform/Controls.h"
 #include "platform/Modal.h"
 
@@ -18,6 +19,8 @@
 namespace {
 
 QPointer<Splash> theSplash;
+
+constexpr QRect VersionPlace(90, 71, 221, 15);
 
 // Shows the logo picture, centred.
 class LogoCanvas final : public QWidget {
@@ -77,36 +80,34 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
 }
 
 void Splash::CreateControls() {
-    auto label = [this](const char* name, QRect r, int points, const QString& text) {
+    auto label = [this](const char* name, QRect r, int points, const QString& text,
+                        bool wraps = false) {
         auto* l = new nx::Label(this);
         l->setObjectName(QString::fromLatin1(name));
-        l->setGeometry(r);
         l->setFont(systemFont(points));
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        l->setWordWrap(wraps);
         l->setText(text);
         l->setStyleSheet(QStringLiteral("color: black"));
+        l->setGeometry(nx::FitCaption(l, r));
         return l;
     };
+    // Each control is placed once its caption and font are set: it grows about its centre
+    // where the caption would be cut.
     StaticText1 = label("StaticText1", {55, 0, 290, 43}, 32, QStringLiteral("Nutrofex 2"));
     StaticText2 = label("StaticText2", {7, 181, 386, 69}, 0,
                         QStringLiteral("Developed by\nKestrelbay Software\n\n") +
-                            QString::fromLatin1(MakerWebAddress));
-    StaticText2->setWordWrap(true);
-    VersionDisplay = label("VersionDisplay", {90, 71, 221, 15}, 12, QString());
-    VersionDisplay->setMinimumHeight(15);
-    VersionDisplay->resize(221, qMax(15, VersionDisplay->sizeHint().height()));
+                            QString::fromLatin1(MakerWebAddress),
+                        true);
+    VersionDisplay = label("VersionDisplay", VersionPlace, 12, QString());
     StaticText4 =
         label("StaticText4", {65, 44, 270, 15}, 12, QStringLiteral("\u00A9 Kestrelbay Software"));
-    StaticText4->resize(270, qMax(15, StaticText4->sizeHint().height()));
 
     BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
     BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
     BevelButton2->setFont(systemFont(12));
     BevelButton2->setAutoDefault(false);
-    // The caption at 12 points can be wider than 100 px with the style's margins: the button
-    // grows about its centre so the caption is never cut.
-    const int visitWidth = qMax(100, BevelButton2->sizeHint().width());
-    BevelButton2->setGeometry(200 - visitWidth / 2, 256, visitWidth, 28);
+    BevelButton2->setGeometry(nx::FitCaption(BevelButton2, {150, 256, 100, 28}));
 
     Canvas1 = new LogoCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -114,9 +115,9 @@ void Splash::CreateControls() {
 
     BevelButton1 = new QPushButton(QStringLiteral("Continue"), this);
     BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
-    BevelButton1->setGeometry(282, 374, 98, 28);
     BevelButton1->setFont(systemFont(12));
     BevelButton1->setDefault(true);
+    BevelButton1->setGeometry(nx::FitCaption(BevelButton1, {282, 374, 98, 28}));
 
     setTabOrder(BevelButton1, BevelButton2);
     BevelButton1->setFocus();
@@ -127,6 +128,7 @@ void Splash::CreateControls() {
 void Splash::Event_Open() {
     VersionDisplay->setText(QStringLiteral("Version ") + QString::number(Nutrofex2::MajorVersion) +
                             QLatin1Char('.') + QString::number(Nutrofex2::MinorVersion));
+    VersionDisplay->setGeometry(nx::FitCaption(VersionDisplay, VersionPlace));
 }
 
 void Splash::BevelButton1_Action() {

@@ -3,6 +3,7 @@
 #include "mainwindow/Nutrofex.h"
 
 #include "platform/Anchors.h"
+#include "platform/CaptionFit.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -21,7 +22,8 @@ namespace {
 constexpr int L = LockLeft, T = LockTop, R = LockRight, B = LockBottom;
 
 // Design coordinates are the window's; a child of a page or of the group box is placed relative
-// to that container's design origin.
+// to that container's design origin. A control is placed once its caption and font are set, so
+// it can grow about its centre to show the caption whole.
 struct Container {
     QWidget* widget;
     QPoint origin;
@@ -29,7 +31,8 @@ struct Container {
     void put(QWidget* w, const char* name, int left, int top, int width, int height,
              int anchorFlags) const {
         w->setObjectName(QString::fromLatin1(name));
-        anchors->place(w, QRect(left - origin.x(), top - origin.y(), width, height), anchorFlags);
+        anchors->place(w, FitCaption(w, QRect(left - origin.x(), top - origin.y(), width, height)),
+                       anchorFlags);
     }
 };
 
@@ -105,8 +108,10 @@ void Nutrofex::CreateControls() {
     GroupBox1 = new QGroupBox(QStringLiteral("Food Details"), page1);
     p1.put(GroupBox1, "GroupBox1", 601, 36, 380, 137, T | R);
     const Container box{GroupBox1, QPoint(601, 36), new Anchors(GroupBox1, QSize(380, 137))};
-    auto label = [](const Container& c, const char* name, int l, int t, int w, int h) {
+    auto label = [](const Container& c, const char* name, int l, int t, int w, int h,
+                    const char* text = "") {
         auto* lab = new Label(c.widget);
+        lab->setText(QString::fromLatin1(text));
         c.put(lab, name, l, t, w, h, 0);
         return lab;
     };
@@ -120,20 +125,20 @@ void Nutrofex::CreateControls() {
     CodeNumberDisplay = label(box, "CodeNumberDisplay", 673, 96, 58, 20);
     DensityDisplay = label(box, "DensityDisplay", 814, 96, 51, 20);
     DensityDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DensityLabel = label(box, "DensityLabel", 743, 96, 59, 20);
-    DensityLabel->setText(QStringLiteral("Density:"));
-    StaticText1 = label(box, "StaticText1", 877, 96, 59, 20);
-    StaticText1->setText(QStringLiteral("gm/ml"));
+    DensityLabel = label(box, "DensityLabel", 743, 96, 59, 20, "Density:");
+    StaticText1 = label(box, "StaticText1", 877, 96, 59, 20, "gm/ml");
 
+    // points: the caption's size, 0 for the default.
     auto button = [](const Container& c, const char* name, const char* caption, int l, int t, int w,
-                     int h, int anchorFlags) {
+                     int h, int anchorFlags, int points = 0) {
         auto* b = new QPushButton(QString::fromLatin1(caption), c.widget);
-        c.put(b, name, l, t, w, h, anchorFlags);
         b->setAutoDefault(false);
+        if (points > 0)
+            b->setFont(pointFont(b, points));
+        c.put(b, name, l, t, w, h, anchorFlags);
         return b;
     };
-    Add = button(p1, "Add", "Add", 222, 303, 73, 22, L | B);
-    Add->setFont(pointFont(Add, 12));
+    Add = button(p1, "Add", "Add", 222, 303, 73, 22, L | B, 12);
     Add->setEnabled(false);
 
     Summary = make<ListBox>(page2);
@@ -161,8 +166,7 @@ void Nutrofex::CreateControls() {
         radio(p2, "AnalyseFoodGroupsAsPercentages", "FoodGroups as %", 435, 71, 158);
     ExportData = button(p2, "ExportData", "Export data", 836, 71, 128, 20, T | R);
 
-    Duplicate = button(p1, "Duplicate", "Duplicate", 388, 303, 73, 22, L | B);
-    Duplicate->setFont(pointFont(Duplicate, 12));
+    Duplicate = button(p1, "Duplicate", "Duplicate", 388, 303, 73, 22, L | B, 12);
     Duplicate->setEnabled(false);
 
     DietPath = make<Label>(page1);
@@ -170,16 +174,12 @@ void Nutrofex::CreateControls() {
 
     BreakPopUp = make<PopupMenu>(page1);
     p1.put(BreakPopUp, "BreakPopUp", 388, 69, 193, 24, 0);
-    CategoryLabel = label(p1, "CategoryLabel", 30, 70, 59, 20);
-    CategoryLabel->setText(QStringLiteral("Category:"));
-    MarkerLabel = label(p1, "MarkerLabel", 333, 69, 45, 20);
-    MarkerLabel->setText(QStringLiteral("Marker:"));
+    CategoryLabel = label(p1, "CategoryLabel", 30, 70, 59, 20, "Category:");
+    MarkerLabel = label(p1, "MarkerLabel", 333, 69, 45, 20, "Marker:");
 
-    Update = button(p1, "Update", "Update", 305, 303, 73, 22, L | B);
-    Update->setFont(pointFont(Update, 12));
+    Update = button(p1, "Update", "Update", 305, 303, 73, 22, L | B, 12);
     Update->setEnabled(false);
-    Delete = button(p1, "Delete", "Delete", 473, 303, 73, 22, L | B);
-    Delete->setFont(pointFont(Delete, 12));
+    Delete = button(p1, "Delete", "Delete", 473, 303, 73, 22, L | B, 12);
     Delete->setEnabled(false);
 
     Analysis = make<ListBox>(page2);
@@ -191,8 +191,7 @@ void Nutrofex::CreateControls() {
     AnalyseDiet->setChecked(true);
     ExportTable = button(p2, "ExportTable", "Export table", 836, 40, 128, 20, T | R);
 
-    SearchLabel = label(p1, "SearchLabel", 30, 38, 59, 20);
-    SearchLabel->setText(QStringLiteral("Search:"));
+    SearchLabel = label(p1, "SearchLabel", 30, 38, 59, 20, "Search:");
 
     auto* analyses = new QButtonGroup(this);
     for (QRadioButton* r :
