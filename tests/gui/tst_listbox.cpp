@@ -344,8 +344,8 @@ class TestListBox : public QObject {
         QPoint pressed = gesture == "below" ? at("below the rows") : row0;
         QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
         if (gesture == "double") {
+            // The second press of a double-click reaches a widget as the double-click alone.
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, pressed);
-            QTest::mousePress(viewport, Qt::LeftButton, {}, pressed);
             sendMouse(viewport, QEvent::MouseButtonDblClick, pressed, Qt::LeftButton,
                       Qt::LeftButton);
         } else if (gesture == "key") {
