@@ -48,7 +48,7 @@ FoodValues ValuesInColumnOrder(const FoodFacts& food, const QStringList& tags, i
     FoodValues values(count);
     for (int j = 0; j < count; ++j)
         if (const QString* text = food.value(tags[j]))
-            values[j] = {Val(*text), true};
+            values[j] = {StoredNumber(*text), true};
     return values;
 }
 

@@ -2,6 +2,7 @@
 // it back in front of the summary table.
 #include "analysis/NutrientDataTable.h"
 #include "analysis/SummaryFrame.h"
+#include "browser/NutrientLayout.h"
 #include "fooddb/DatabaseReport.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
@@ -67,13 +68,15 @@ bool RebuildNutrientData(Nutrofex& window) {
     }
     bool failed = false;
     QVector<nx::ListModel::Row> rows;
+    nx::RecordSet nutrients;
     {
         nx::FoodLookup lookup(*db);
         // All the diet's foods in one go: one pass over a table without an index.
         lookup.prefetch(nx::DietFoodCodes(diet));
         failed = !lookup.nutrientSequence();
         const QStringList tags = NutrientTags(lookup);
-        if (!failed)
+        if (!failed) {
+            nutrients = *lookup.nutrientSequence();
             rows = nx::NutrientDataRows(
                 diet, tags, window.Analysis->ColumnCount(),
                 [&lookup, &failed](const QString& foodCode) -> const nx::FoodFacts& {
@@ -83,6 +86,7 @@ bool RebuildNutrientData(Nutrofex& window) {
                         failed = true;
                     return food;
                 });
+        }
     }
     db->Close();
     if (failed) {
@@ -96,6 +100,8 @@ bool RebuildNutrientData(Nutrofex& window) {
     for (const nx::ListModel::Row& row : diet)
         builtFrom.append(DietCells(row));
     BuiltFromDiet() = std::move(builtFrom);
+    // The headings name the nutrients read with the figures.
+    nx::MatchNutrientColumns(*window.Analysis, nutrients);
     // One model reset for the whole table: a long diet fills at once.
     window.Analysis->SetRows(std::move(rows));
     return true;

@@ -73,7 +73,7 @@ void PercentagePass(SummaryTable& table) {
         if (!(sum > 0.0))
             continue;
         for (int c = SummaryFirstValueColumn; c < table.columnCount(); ++c)
-            table.setText(r, c, Format(Val(table.text(r, c)) / sum * 100.0, pattern));
+            table.setText(r, c, FormatFigure(Val(table.text(r, c)) / sum * 100.0, pattern));
     }
 }
 

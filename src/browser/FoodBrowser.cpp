@@ -8,6 +8,8 @@
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
+#include <QEvent>
+
 namespace {
 
 // Replaces the list's rows by the foods of a FoodNames result, in the result's order, and
@@ -24,6 +26,56 @@ void FoodFill(nx::ListBox& list, const nx::RecordSet& foods) {
     list.scrollToTop();
 }
 
+// The blank entry, then "code name" of every category in the database's order; false, after
+// telling the user, when the categories can't be read: the chooser then stays without entries.
+bool FillCategoryChooser(nx::PopupMenu& chooser, nx::SqliteDatabase& db) {
+    const std::optional<nx::RecordSet> categories = nx::SelectCategories(db);
+    if (!categories) {
+        db.Close();
+        nx::ReportDatabaseNotRead(db, nx::WithBeep::Yes);
+        return false;
+    }
+    chooser.AddRow(QString());
+    const int code = categories->ColumnIndex(QStringLiteral("Category"));
+    const int name = categories->ColumnIndex(QStringLiteral("CategoryName"));
+    for (int r = 0; r < categories->RecordCount(); ++r)
+        chooser.AddRow(categories->Value(r, code) + QLatin1Char(' ') + categories->Value(r, name));
+    return true;
+}
+
+// The chooser filled by the first handler that opens the database after a start-up without
+// it. The blank entry is shown without its Change, which would empty the food list under the
+// handler that is running.
+void FillCategoryChooserLate(Nutrofex& window) {
+    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabase();
+    if (db && window.CategoryPopUp->ListCount() == 0 &&
+        FillCategoryChooser(*window.CategoryPopUp, *db))
+        db->Close();
+}
+
+// Until then, a press on the empty chooser tries the database, without a message when it is
+// still missing: the press asked for no food.
+class EmptyChooserWatch : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* chooser = static_cast<nx::PopupMenu*>(watched);
+        const bool press =
+            event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+        if (press && chooser->ListCount() == 0)
+            nx::OpenFoodDatabase();
+        if (chooser->ListCount() > 0)
+            deleteLater();
+        return false;
+    }
+};
+
+void WatchEmptyCategoryChooser(nx::PopupMenu& chooser) {
+    chooser.installEventFilter(new EmptyChooserWatch(&chooser));
+}
+
 } // namespace
 
 void Nutrofex::FoodList_Open() {
@@ -32,21 +84,15 @@ void Nutrofex::FoodList_Open() {
 
 void Nutrofex::CategoryPopUp_Open() {
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
-    if (!db)
-        return;
-    const std::optional<nx::RecordSet> categories = nx::SelectCategories(*db);
-    if (!categories) {
-        // The chooser stays without entries.
-        db->Close();
-        nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
+    if (!db) {
+        // The chooser is filled as soon as the database can be opened: a newcomer installs it
+        // while the window is open.
+        nx::WhenFoodDatabaseOpens([this] { FillCategoryChooserLate(*this); });
+        WatchEmptyCategoryChooser(*CategoryPopUp);
         return;
     }
-    CategoryPopUp->AddRow(QString());
-    const int code = categories->ColumnIndex(QStringLiteral("Category"));
-    const int name = categories->ColumnIndex(QStringLiteral("CategoryName"));
-    for (int r = 0; r < categories->RecordCount(); ++r)
-        CategoryPopUp->AddRow(categories->Value(r, code) + QLatin1Char(' ') +
-                              categories->Value(r, name));
+    if (!FillCategoryChooser(*CategoryPopUp, *db))
+        return;
     // The blank entry's Change runs now, beside this still open (read-only) connection.
     CategoryPopUp->SetListIndex(0);
     db->Close();

@@ -1,6 +1,7 @@
 // The food details panel: the food selected in the food list, per 100 g, as stored.
 #include "mainwindow/Nutrofex.h"
 
+#include "browser/NutrientLayout.h"
 #include "browser/PortionCaption.h"
 #include "fooddb/DatabaseReport.h"
 #include "fooddb/FoodDatabase.h"
@@ -34,14 +35,14 @@ void Nutrofex::FoodList_Change() {
     CodeNumberDisplay->SetCaption(food.nameField(QStringLiteral("CodeNumber")));
     FoodNameDisplay->SetCaption(food.nameField(QStringLiteral("FoodName")));
 
-    // Only rows laid out at start are written: the list may have fewer rows than the database
-    // has nutrients now (none at all if the database was missing then).
+    // The rows name the nutrients read with these values.
+    nx::MatchDetailsRows(*DetailsList, *nutrients);
     DetailsList->SetCell(0, 1, QStringLiteral("100"));
     DetailsList->SetCell(0, 2, QStringLiteral("gm"));
     const int tag = nutrients->ColumnIndex(QStringLiteral("Tag"));
     for (int n = 0; n < nutrients->RecordCount() && n + 1 < DetailsList->ListCount(); ++n) {
         const QString* value = food.value(nutrients->Value(n, tag));
-        DetailsList->SetCell(n + 1, 1, value ? *value : QStringLiteral("-"));
+        DetailsList->SetCell(n + 1, 1, value ? nx::StoredValueText(*value) : QStringLiteral("-"));
     }
 
     const nx::RecordSet& measures = *food.measures;

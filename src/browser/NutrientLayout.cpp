@@ -1,8 +1,10 @@
-// The lists whose rows or columns follow the nutrient list, laid out once at window creation.
-#include "mainwindow/Nutrofex.h"
+// The lists whose rows or columns follow the nutrient list, laid out at window creation and
+// again whenever a view finds the database's nutrient list changed.
+#include "browser/NutrientLayout.h"
 
 #include "fooddb/DatabaseReport.h"
 #include "fooddb/FoodDatabase.h"
+#include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
 
 #include <QFontMetricsF>
@@ -13,35 +15,77 @@ namespace {
 
 constexpr int FirstNutrientColumn = 6;
 
+// "Name [unit]" of every nutrient that has a Nutrient Data column.
+QStringList NutrientHeadings(const nx::ListBox& analysis, const nx::RecordSet& nutrients) {
+    const int name = nutrients.ColumnIndex(QStringLiteral("NutrientName"));
+    const int unit = nutrients.ColumnIndex(QStringLiteral("Unit"));
+    QStringList headings;
+    for (int r = 0;
+         r < nutrients.RecordCount() && FirstNutrientColumn + r <= analysis.ColumnCount() - 1; ++r)
+        headings << nutrients.Value(r, name) + QStringLiteral(" [") + nutrients.Value(r, unit) +
+                        QStringLiteral("]");
+    return headings;
+}
+
 // Heads one Nutrient Data column per nutrient, each as wide as its heading plus 10 pixels, as
 // far as the table has columns.
-void LayOutNutrientColumns(nx::ListBox& analysis, nx::RecordSet& nutrients) {
+void LayOutNutrientColumns(nx::ListBox& analysis, const QStringList& headings) {
     // The heading is measured in the table's own font.
     const QFontMetricsF metrics(analysis.font());
-    nutrients.MoveFirst();
-    for (int column = FirstNutrientColumn; column <= analysis.ColumnCount() - 1 && !nutrients.Eof();
-         ++column) {
-        const QString heading = nutrients.Field(QStringLiteral("NutrientName")) +
-                                QStringLiteral(" [") + nutrients.Field(QStringLiteral("Unit")) +
-                                QStringLiteral("]");
-        analysis.SetColumnWidth(column, int(metrics.horizontalAdvance(heading)) + 10);
-        analysis.SetHeading(column, heading);
-        nutrients.MoveNext();
+    for (int j = 0; j < headings.size(); ++j) {
+        analysis.SetColumnWidth(FirstNutrientColumn + j,
+                                int(metrics.horizontalAdvance(headings[j])) + 10);
+        analysis.SetHeading(FirstNutrientColumn + j, headings[j]);
     }
 }
 
 // The weight row, then one row per nutrient: name, "-" (no value yet), unit.
-QVector<nx::ListModel::Row> DetailsRows(nx::RecordSet& nutrients) {
+QVector<nx::ListModel::Row> DetailsRows(const nx::RecordSet& nutrients) {
+    const int name = nutrients.ColumnIndex(QStringLiteral("NutrientName"));
+    const int unit = nutrients.ColumnIndex(QStringLiteral("Unit"));
     QVector<nx::ListModel::Row> rows;
     rows.reserve(nutrients.RecordCount() + 1);
     rows.append({QStringLiteral("Weight"), QStringLiteral("100"), QStringLiteral("gm")});
-    for (nutrients.MoveFirst(); !nutrients.Eof(); nutrients.MoveNext())
-        rows.append({nutrients.Field(QStringLiteral("NutrientName")), QStringLiteral("-"),
-                     nutrients.Field(QStringLiteral("Unit"))});
+    for (int r = 0; r < nutrients.RecordCount(); ++r)
+        rows.append({nutrients.Value(r, name), QStringLiteral("-"), nutrients.Value(r, unit)});
     return rows;
 }
 
+// Whether the rows name the same things as the laid-out rows: cells 0 and 2, as column 1 holds
+// figures.
+bool SameNames(const QVector<nx::ListModel::Row>& shown,
+               const QVector<nx::ListModel::Row>& laidOut) {
+    if (shown.size() != laidOut.size())
+        return false;
+    for (qsizetype r = 0; r < shown.size(); ++r)
+        if (shown[r].value(0) != laidOut[r].value(0) || shown[r].value(2) != laidOut[r].value(2))
+            return false;
+    return true;
+}
+
 } // namespace
+
+namespace nx {
+
+void MatchDetailsRows(ListBox& details, const RecordSet& nutrients) {
+    QVector<ListModel::Row> rows = DetailsRows(nutrients);
+    if (!SameNames(details.model().rows(), rows))
+        details.SetRows(std::move(rows));
+}
+
+void MatchNutrientColumns(ListBox& analysis, const RecordSet& nutrients) {
+    const QStringList headings = NutrientHeadings(analysis, nutrients);
+    bool same = true;
+    for (int c = FirstNutrientColumn; c <= analysis.ColumnCount() - 1 && same; ++c)
+        same = analysis.Heading(c) == headings.value(c - FirstNutrientColumn);
+    if (same)
+        return;
+    LayOutNutrientColumns(analysis, headings);
+    for (int c = FirstNutrientColumn + int(headings.size()); c <= analysis.ColumnCount() - 1; ++c)
+        analysis.SetHeading(c, QString());
+}
+
+} // namespace nx
 
 void Nutrofex::TabPanel1_Open() {
     Analysis->SetHasHeading(true);
@@ -55,7 +99,7 @@ void Nutrofex::TabPanel1_Open() {
         std::optional<nx::RecordSet> nutrients = nx::SelectNutrientSequence(*db);
         db->Close();
         if (nutrients)
-            LayOutNutrientColumns(*Analysis, *nutrients);
+            LayOutNutrientColumns(*Analysis, NutrientHeadings(*Analysis, *nutrients));
         else
             nx::ReportDatabaseNotRead(*db, nx::WithBeep::No);
     }

@@ -1,5 +1,6 @@
 // Selecting a diet row: the editor takes the row's amount and unit, and the details panel shows
 // the food item or the totals of the meal or day a marker closes.
+#include "browser/NutrientLayout.h"
 #include "details/RowDetails.h"
 #include "fooddb/DatabaseReport.h"
 #include "mainwindow/Nutrofex.h"
@@ -66,13 +67,20 @@ void Nutrofex::ShowDietRowDetails() {
     bool shown = false;
     {
         nx::FoodLookup lookup(*db);
+        // The rows name the nutrients read with the figures.
+        auto matchRows = [this, &lookup] {
+            if (const nx::RecordSet* nutrients = lookup.nutrientSequenceRead())
+                nx::MatchDetailsRows(*DetailsList, *nutrients);
+        };
         if (nx::KindOfDietRow(row) == nx::DietRowKind::Food) {
             if (const std::optional<nx::ItemView> view = nx::ItemDetails(lookup, item)) {
+                matchRows();
                 showItem(*this, *view);
                 shown = true;
             }
         } else if (const std::optional<QStringList> column =
                        nx::MarkerTotals(lookup, diet, index)) {
+            matchRows();
             showTotal(*this, *column);
             shown = true;
         }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include <string>
+#include <utility>
 
 namespace nx {
 
@@ -15,11 +16,27 @@ QString FoodDatabasePath() {
            QStringLiteral("/Nutrofex2/FoodComp.sqlite");
 }
 
+namespace {
+
+std::function<void()>& WaitingWork() {
+    static std::function<void()> work;
+    return work;
+}
+
+} // namespace
+
 std::optional<SqliteDatabase> OpenFoodDatabase() {
     SqliteDatabase db;
     if (!db.Connect(FoodDatabasePath()))
         return std::nullopt;
+    // Taken first: the work opens connections of its own.
+    if (const std::function<void()> work = std::exchange(WaitingWork(), {}))
+        work();
     return db;
+}
+
+void WhenFoodDatabaseOpens(std::function<void()> work) {
+    WaitingWork() = std::move(work);
 }
 
 namespace {
@@ -76,24 +93,42 @@ bool HasColumnsRead(const char* table, const RecordSet& rows) {
     return MissingColumn(table, rows).isEmpty();
 }
 
-// An empty or blank NutrOrder is in no view, like 0: in a column without a type SQLite holds
-// it as a text, and any text compares greater than a number.
+// NutrOrder compared and sorted as a number whatever the column's type: in a column without a
+// type SQLite holds '2', ' 0 ', '-3' or a blank as texts, which compare greater than any number
+// and sort as texts ('10' before '2'). Empty and blank read as 0, like any text that is no number.
 std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db) {
     return SelectFrom(db, "NutrNames",
-                      "SELECT * FROM NutrNames WHERE NutrOrder > 0 AND trim(NutrOrder) <> '' "
-                      "order by NutrOrder");
+                      "SELECT * FROM NutrNames WHERE CAST(NutrOrder AS NUMERIC) > 0 "
+                      "order by CAST(NutrOrder AS NUMERIC)");
 }
 
+namespace {
+
+// The rows of one food in rowid order, so that its first row is the same row in every statement
+// that reads them, however SQLite plans it (the batched lookup orders them alike). A table
+// without rowids, or a view, is read in the order it gives.
+std::optional<RecordSet> SelectOfFood(SqliteDatabase& db, const char* table,
+                                      const QString& foodCode) {
+    const std::string sql = std::string("SELECT * FROM ") + table + " WHERE FoodCode = ?";
+    if (std::optional<RecordSet> rows =
+            db.SQLSelectAhead((sql + " ORDER BY " + RowOrder).c_str(), {foodCode});
+        rows && HasColumnsRead(table, *rows))
+        return rows;
+    return SelectFrom(db, table, sql.c_str(), {foodCode});
+}
+
+} // namespace
+
 std::optional<RecordSet> SelectFood(SqliteDatabase& db, const QString& foodCode) {
-    return SelectFrom(db, "FoodNames", "SELECT * FROM FoodNames WHERE FoodCode = ?", {foodCode});
+    return SelectOfFood(db, "FoodNames", foodCode);
 }
 
 std::optional<RecordSet> SelectMeasures(SqliteDatabase& db, const QString& foodCode) {
-    return SelectFrom(db, "CSM", "SELECT * FROM CSM WHERE FoodCode = ?", {foodCode});
+    return SelectOfFood(db, "CSM", foodCode);
 }
 
 std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCode) {
-    return SelectFrom(db, "Nutrients", "SELECT * FROM Nutrients WHERE FoodCode = ?", {foodCode});
+    return SelectOfFood(db, "Nutrients", foodCode);
 }
 
 std::optional<RecordSet> SelectCategories(SqliteDatabase& db) {

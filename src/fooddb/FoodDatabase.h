@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Where the food database lives, how a handler connects to it and the statements run on it.
@@ -18,6 +19,10 @@ QString FoodDatabasePath();
 // The caller shows "The database couldn't be opened."; nothing is created.
 std::optional<SqliteDatabase> OpenFoodDatabase();
 
+// Work that waits for the database: run once, the next time a connection opens, before the
+// handler that opened it runs its statements. A later call replaces one still waiting.
+void WhenFoodDatabaseOpens(std::function<void()> work);
+
 // Whether a result of `SELECT *` on one of the five tables has every column the program reads
 // from that table; a table without one of them can't be read.
 bool HasColumnsRead(const char* table, const RecordSet& rows);
@@ -25,7 +30,11 @@ bool HasColumnsRead(const char* table, const RecordSet& rows);
 // The nutrients that exist for the system, in display order.
 std::optional<RecordSet> SelectNutrientSequence(SqliteDatabase& db);
 
-// FoodNames, CSM and Nutrients rows of one food, in the database's order.
+// The order of the rows of one food in FoodNames, CSM and Nutrients; the first row counts.
+inline constexpr char RowOrder[] = "rowid";
+
+// FoodNames, CSM and Nutrients rows of one food, in RowOrder (for a table without rowids, in the
+// database's order).
 std::optional<RecordSet> SelectFood(SqliteDatabase& db, const QString& foodCode);
 std::optional<RecordSet> SelectMeasures(SqliteDatabase& db, const QString& foodCode);
 std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCode);

@@ -28,15 +28,15 @@ void SettleFacts(FoodFacts& facts) {
         facts.valueByTag = FirstValueByTag(*facts.values);
 }
 
-// The rows of `table` for every code, each food's rows in the order the statement returns them;
-// none when the statement fails or a row's key is not one of the codes as asked for (a column
-// that compares keys another way than by their exact text).
+// The rows of `table` for every code, each food's rows in RowOrder, as find() reads them; none
+// when the statement fails (a table without rowids among them) or a row's key is not one of the
+// codes as asked for (a column that compares keys another way than by their exact text).
 std::optional<QHash<QString, QVector<QStringList>>>
 RowsByFood(SqliteDatabase& db, const char* table, const QStringList& codes, QStringList& columns) {
     std::string sql = std::string("SELECT * FROM ") + table + " WHERE FoodCode IN (?";
     for (qsizetype i = 1; i < codes.size(); ++i)
         sql += ",?";
-    sql += ")";
+    sql += std::string(") ORDER BY ") + RowOrder;
     std::optional<RecordSet> result = db.SQLSelectAhead(sql.c_str(), codes);
     if (!result)
         return std::nullopt;

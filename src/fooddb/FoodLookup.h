@@ -49,6 +49,10 @@ class FoodLookup {
 
     // The nutrient sequence, read once per lookup object; none when its statement failed.
     const std::optional<RecordSet>& nutrientSequence();
+    // The nutrient sequence if nutrientSequence() has read it; nullptr otherwise or on failure.
+    const RecordSet* nutrientSequenceRead() const {
+        return sequence_ && *sequence_ ? &**sequence_ : nullptr;
+    }
 
   private:
     SqliteDatabase& db_;

@@ -2,7 +2,10 @@
 
 #include "platform/TextNumber.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
+#include <limits>
 
 namespace nx {
 
@@ -22,8 +25,30 @@ NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString&
     return code;
 }
 
+double StoredNumber(const QString& text) {
+    const double value = Val(text);
+    if (value != 0.0)
+        return value;
+    // Val gives 0 for a number it can't hold: the leading number is read again to tell.
+    static const QRegularExpression leadingNumber(
+        QStringLiteral(R"(^\s*([+-]?)(?:(Inf)|((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)))"));
+    const QRegularExpressionMatch match = leadingNumber.match(text);
+    if (!match.hasMatch())
+        return 0.0;
+    const double sign = match.captured(1) == u"-" ? -1.0 : 1.0;
+    if (!match.capturedView(2).isEmpty())
+        return sign * std::numeric_limits<double>::infinity();
+    // Qt's conversion gives infinity for a number too large and 0 for one too small.
+    const double magnitude = match.capturedView(3).toDouble();
+    return std::isinf(magnitude) ? sign * std::numeric_limits<double>::infinity() : 0.0;
+}
+
+QString StoredValueText(const QString& text) {
+    return std::isfinite(StoredNumber(text)) ? text : QString::fromLatin1(NotFiniteMark);
+}
+
 double DensityFromText(const QString& densityText) {
-    return densityText.isEmpty() ? 1.0 : Val(densityText);
+    return densityText.isEmpty() ? 1.0 : StoredNumber(densityText);
 }
 
 double FoodDensity(const RecordSet& measures) {
@@ -59,7 +84,7 @@ QHash<QString, QString> FirstValueByTag(const RecordSet& values) {
 }
 
 double NutrientContribution(const QString& nutrientText, double portionFactor) {
-    return Val(nutrientText) * portionFactor;
+    return StoredNumber(nutrientText) * portionFactor;
 }
 
 QString FormatFigure(double value, const QString& pattern) {

@@ -23,6 +23,15 @@ struct NutrientDataCode {
 };
 NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString& codeNumber);
 
+// The numeric value of a text read from the database, as Val reads it, except that a number
+// beyond a double's range ('1e400') and SQLite's text of an infinite REAL ("Inf", "-Inf") read
+// as infinite rather than 0: shown as 0, such a value would pass for the data.
+double StoredNumber(const QString& text);
+
+// A stored value as the food details show it: the text as stored, or the mark when it reads as
+// a number that is not finite.
+QString StoredValueText(const QString& text);
+
 // Density from a Density text: empty counts as 1.0, anything else is its numeric value.
 double DensityFromText(const QString& densityText);
 

@@ -5,7 +5,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -172,7 +174,43 @@ QByteArray ImmutableUri(const QByteArray& path) {
     return "file:" + path.toPercentEncoding("/") + "?immutable=1";
 }
 
+// The file a path names once every symbolic link on the way is followed; SQLite keeps the -wal
+// and -shm files beside it, not beside the link.
+QByteArray ResolvedPath(const QByteArray& path) {
+    char* resolved = ::realpath(path.constData(), nullptr);
+    if (!resolved)
+        return path;
+    const QByteArray result(resolved);
+    std::free(resolved);
+    return result;
+}
+
+// Whether a failed open may be another program's commit under way rather than a fault of the
+// file: a lock it still holds after the busy wait's first try, or, in WAL mode, a -wal or -shm
+// file that came or went between the look at them and the open.
+bool MayPass(int code, bool walFiles) {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return true;
+    return walFiles && (primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR ||
+                        code == SQLITE_READONLY_CANTINIT || code == SQLITE_READONLY_RECOVERY ||
+                        code == SQLITE_READONLY_CANTLOCK);
+}
+
+QString StoppedStatementReason(std::chrono::milliseconds limit) {
+    return QStringLiteral("the statement ran longer than %1 seconds and was stopped")
+        .arg(QString::number(double(limit.count()) / 1000.0));
+}
+
+// How often, in SQLite's virtual machine steps, a running statement looks at the clock.
+constexpr int StepsBetweenClockLooks = 1000;
+
 } // namespace
+
+SqliteLimits& SqliteDatabase::Limits() {
+    static SqliteLimits limits;
+    return limits;
+}
 
 bool SqliteDatabase::Connect(const QString& path) {
     Close();
@@ -183,8 +221,26 @@ bool SqliteDatabase::Connect(const QString& path) {
         return false;
     }
     const QByteArray name = path.toUtf8();
+    // A program that commits takes its locks for milliseconds: it is waited for, up to the
+    // same limit as SQLite's own busy wait, before its lock counts as a failure.
+    const auto deadline = std::chrono::steady_clock::now() + Limits().busyWait;
+    for (;;) {
+        const Attempt attempt = ConnectOnce(name);
+        if (attempt == Attempt::Opened) {
+            error_.clear();
+            firstFailure_.clear();
+            return true;
+        }
+        if (attempt == Attempt::Failed || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+SqliteDatabase::Attempt SqliteDatabase::ConnectOnce(const QByteArray& name) {
     QByteArray target = name;
     int flags = SQLITE_OPEN_READONLY;
+    bool walFiles = false;
     const auto live = LiveOpenings().constFind(name);
     if (live != LiveOpenings().cend()) {
         // A connection of this process has the file open: it is opened the same way without a
@@ -193,20 +249,24 @@ bool SqliteDatabase::Connect(const QString& path) {
         struct stat info {};
         if (::stat(name.constData(), &info) != 0 || !S_ISREG(info.st_mode)) {
             error_ = QStringLiteral("not a regular file");
-            return false;
+            return Attempt::Failed;
         }
         target = live->target;
         flags = live->flags;
-    } else if (!ChooseOpening(name, target, flags)) {
-        return false;
+    } else {
+        const Attempt chosen = ChooseOpening(name, target, flags);
+        if (chosen != Attempt::Opened)
+            return chosen;
+        walFiles = !(flags & SQLITE_OPEN_URI);
     }
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(target.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
-        return false;
+        return Attempt::Failed;
     }
+    sqlite3_busy_timeout(handle, int(Limits().busyWait.count()));
     handle_ = handle;
     Opening& opening = LiveOpenings()[name];
     opening.target = target;
@@ -216,24 +276,25 @@ bool SqliteDatabase::Connect(const QString& path) {
     // SQLite reads the file lazily: read the schema now so that a file that is not a
     // database fails here rather than at the handler's first statement.
     if (!SQLSelect("SELECT count(*) FROM sqlite_master")) {
+        const int code = sqlite3_extended_errcode(handle_);
         Close();
-        return false;
+        return MayPass(code, walFiles) ? Attempt::TryAgain : Attempt::Failed;
     }
-    error_.clear();
-    return true;
+    return Attempt::Opened;
 }
 
-bool SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target, int& flags) {
+SqliteDatabase::Attempt SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target,
+                                                      int& flags) {
     const Inspection file = Inspect(name);
     if (file.kind == FileKind::Missing || file.kind == FileKind::NotRegular) {
         error_ = file.reason;
-        return false;
+        return Attempt::Failed;
     }
     // A WAL database opened as usual needs its -wal and -shm files, and creates them where it
     // can: opened immutable, SQLite reads the file alone and creates nothing, which is sound
     // only while no change waits in a log and no program holds the database.
     if (file.kind == FileKind::Wal) {
-        switch (ChooseWalOpening(name, file.writeLocked)) {
+        switch (ChooseWalOpening(ResolvedPath(name), file.writeLocked)) {
         case WalOpening::Normal:
             break;
         case WalOpening::Immutable:
@@ -241,20 +302,41 @@ bool SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target, i
             flags |= SQLITE_OPEN_URI;
             break;
         case WalOpening::Refused:
+            // A program closing the database removes the log a moment before its index.
             error_ = QStringLiteral("its write-ahead log can't be read without its -shm file");
-            return false;
+            return Attempt::TryAgain;
         }
     }
-    return true;
+    return Attempt::Opened;
+}
+
+int SqliteDatabase::OnProgress(void* self) {
+    return std::chrono::steady_clock::now() > static_cast<SqliteDatabase*>(self)->statementDeadline_
+               ? 1
+               : 0;
 }
 
 std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
     if (!handle_)
         return Fail(QStringLiteral("not connected"));
+    // Set for each statement: the object may have moved since the last one.
+    statementDeadline_ = std::chrono::steady_clock::now() + Limits().statementTime;
+    sqlite3_progress_handler(handle_, StepsBetweenClockLooks, &SqliteDatabase::OnProgress, this);
+    std::optional<RecordSet> rows = Run(sql, boundValues);
+    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
+    return rows;
+}
+
+std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList& boundValues) {
     sqlite3_stmt* statement = nullptr;
+    auto reason = [this] {
+        return sqlite3_errcode(handle_) == SQLITE_INTERRUPT
+                   ? StoppedStatementReason(Limits().statementTime)
+                   : QString::fromUtf8(sqlite3_errmsg(handle_));
+    };
     if (sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
-        const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+        const QString message = reason();
         sqlite3_finalize(statement);
         return Fail(message);
     }
@@ -291,7 +373,7 @@ std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
         rows << row;
     }
     if (rc != SQLITE_DONE)
-        return fail(QString::fromUtf8(sqlite3_errmsg(handle_)));
+        return fail(reason());
     sqlite3_finalize(statement);
     error_.clear();
     return RecordSet(std::move(columns), std::move(rows));

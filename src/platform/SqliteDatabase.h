@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <chrono>
 #include <optional>
 
 struct sqlite3;
@@ -42,9 +43,20 @@ class RecordSet {
     int current_ = 0;
 };
 
+// How long a connection waits for a lock another program holds before it calls the lock a
+// failure, and how long one statement may run before it is stopped: a real one takes
+// milliseconds, a recursive view that never ends would hang the program.
+struct SqliteLimits {
+    std::chrono::milliseconds busyWait{3000};
+    std::chrono::milliseconds statementTime{10000};
+};
+
 // A read-only connection to an SQLite file, closed when the object goes.
 class SqliteDatabase {
   public:
+    // The limits every connection opened from now on keeps to; tests shorten them.
+    static SqliteLimits& Limits();
+
     SqliteDatabase() = default;
     ~SqliteDatabase();
     SqliteDatabase(SqliteDatabase&& other) noexcept;
@@ -55,14 +67,16 @@ class SqliteDatabase {
     // Opens an existing database file read-only; a missing file fails and is never created.
     // A file that exists but is not a readable database also fails here, and so does anything
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
-    // mode is read without creating its -wal and -shm files beside it.
+    // mode is read without creating its -wal and -shm files beside it; they are looked for
+    // beside the file a symbolic link leads to, where SQLite keeps them. A lock another program
+    // holds is waited for up to Limits().busyWait.
     bool Connect(const QString& path);
     bool IsConnected() const { return handle_ != nullptr; }
     void Close();
 
     // Runs one read-only statement with every value bound as a text parameter (?1, ?2, ...).
-    // No value means the statement failed (missing table, damaged file, wrong parameter count);
-    // an empty RecordSet means it ran and found nothing.
+    // No value means the statement failed (missing table, damaged file, wrong parameter count,
+    // running longer than Limits().statementTime); an empty RecordSet means it found nothing.
     std::optional<RecordSet> SQLSelect(const char* sql, const QStringList& boundValues = {});
 
     // The same, for a statement that only spares later ones work: its failure is not kept as
@@ -81,13 +95,19 @@ class SqliteDatabase {
     std::optional<RecordSet> Fail(const QString& message);
 
   private:
-    // Where and how to open the file at `name`, looked at without waiting on it; false, with
+    enum class Attempt { Opened, Failed, TryAgain };
+    // One try at Connect; TryAgain when the failure may be another program's passing commit.
+    Attempt ConnectOnce(const QByteArray& name);
+    // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
     // the reason, when it can't be read.
-    bool ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
+    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
+    static int OnProgress(void* self);
+    std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues);
 
     sqlite3* handle_ = nullptr;
     QByteArray openedPath_; // counted among this process's open connections to the file
     bool ahead_ = false;
+    std::chrono::steady_clock::time_point statementDeadline_;
     QString error_;
     QString firstFailure_;
 };

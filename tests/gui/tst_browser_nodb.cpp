@@ -112,7 +112,7 @@ class TestBrowserNoDatabase : public QObject {
         QVERIFY(!QFileInfo::exists(QFileInfo(home.databasePath()).absolutePath()));
     }
 
-    void databaseAppearingLaterWritesNoMissingRow() {
+    void databaseAppearingLaterLaysOutTheDetails() {
         QVERIFY(home.buildFixtureDatabase());
         search(QString());
         QCOMPARE(w->FoodList->ListCount(), 9);
@@ -120,8 +120,9 @@ class TestBrowserNoDatabase : public QObject {
         QCOMPARE(w->FoodNameDisplay->Caption(), QStringLiteral("Honey"));
         QCOMPARE(w->CodeNumberDisplay->Caption(), QStringLiteral("1234"));
         QCOMPARE(w->DensityDisplay->Caption(), QStringLiteral("1.5"));
-        // The list was laid out without the database: it stays without rows.
-        QCOMPARE(w->DetailsList->ListCount(), 0);
+        // The list, laid out without the database, gets the rows of its nutrients.
+        QCOMPARE(w->DetailsList->ListCount(), 7);
+        QCOMPARE(w->DetailsList->Cell(0, 0), QStringLiteral("Weight"));
         QVERIFY(w->Add->isEnabled());
         QCOMPARE(w->focusWidget(), w->Amount);
     }
@@ -161,7 +162,8 @@ class TestBrowserNoDatabase : public QObject {
         QVERIFY(home.buildDatabase(QStringLiteral("CREATE TABLE FoodNames (FoodCode);")));
         w->CategoryPopUp_Open();
         expectFailureWithBeep(notRead + "no such table: Categories");
-        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+        // It keeps the entries filled when the database first opened.
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
         QCOMPARE(w->FoodList->ListCount(), 9);
     }
 };

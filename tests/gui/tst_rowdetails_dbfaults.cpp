@@ -120,7 +120,7 @@ class TestRowDetailsDatabaseFaults : public QObject {
         }
     }
 
-    void moreNutrientsThanRowsWritesOnlyTheRows() {
+    void nutrientAddedLaterGetsItsRow() {
         // The database gained a nutrient after the window was laid out.
         QVERIFY(rebuild(QStringLiteral("INSERT INTO NutrNames VALUES ('Zinc', 'mg', 'ZN', '1', 7);"
                                        "INSERT INTO Nutrients VALUES ('A7', 'ZN', '5');")));
@@ -129,10 +129,11 @@ class TestRowDetailsDatabaseFaults : public QObject {
         w->DietList->AddRow(Breakfast);
         for (int row : {0, 1}) {
             w->DietList->SetListIndex(row);
-            QCOMPARE(w->DetailsList->ListCount(), 7);
+            QCOMPARE(w->DetailsList->ListCount(), 8);
             QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
             QCOMPARE(w->DetailsList->Cell(6, 1), QStringLiteral("0.100"));
-            QCOMPARE(w->DetailsList->Cell(7, 1), QString());
+            QCOMPARE(w->DetailsList->Cell(7, 0), QStringLiteral("Zinc"));
+            QCOMPARE(w->DetailsList->Cell(7, 1), QStringLiteral("5.0"));
         }
         QCOMPARE(modals.takeBeeps(), 0);
     }

@@ -3,12 +3,20 @@
 #include <QFile>
 #include <QString>
 
+#include "platform/SqliteDatabase.h"
+
 #include <sqlite3.h>
+
+#include <chrono>
+#include <optional>
+#include <utility>
 
 namespace nx::test {
 
 // Another connection holding an exclusive lock on the food database with a change not yet
-// committed, as a program writing to it would; released by release() or on destruction.
+// committed, as a program writing to it would; released by release() or on destruction. It
+// holds the lock for longer than the program waits for one, which while it holds it is made
+// short, so that a test of many handlers doesn't wait the full time at each.
 class DatabaseWriter {
   public:
     DatabaseWriter() = default;
@@ -18,6 +26,8 @@ class DatabaseWriter {
 
     bool lock(const QString& path, const char* change) {
         release();
+        savedWait_ =
+            std::exchange(nx::SqliteDatabase::Limits().busyWait, std::chrono::milliseconds(50));
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE,
                             nullptr) != SQLITE_OK)
             return false;
@@ -31,10 +41,13 @@ class DatabaseWriter {
             sqlite3_close(db_);
             db_ = nullptr;
         }
+        if (savedWait_)
+            nx::SqliteDatabase::Limits().busyWait = *std::exchange(savedWait_, std::nullopt);
     }
 
   private:
     sqlite3* db_ = nullptr;
+    std::optional<std::chrono::milliseconds> savedWait_;
 };
 
 } // namespace nx::test
