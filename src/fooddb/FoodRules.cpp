@@ -29,9 +29,10 @@ double StoredNumber(const QString& text) {
     const double value = Val(text);
     if (value != 0.0)
         return value;
-    // Val gives 0 for a number it can't hold: the leading number is read again to tell.
+    // Val gives 0 for a number it can't hold: the leading number is read again to tell. SQLite
+    // writes an infinite REAL as the whole text "Inf".
     static const QRegularExpression leadingNumber(
-        QStringLiteral(R"(^\s*([+-]?)(?:(Inf)|((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)))"));
+        QStringLiteral(R"(^\s*([+-]?)(?:(Inf)\s*$|((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)))"));
     const QRegularExpressionMatch match = leadingNumber.match(text);
     if (!match.hasMatch())
         return 0.0;

@@ -7,9 +7,11 @@
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
 
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -98,6 +100,13 @@ class TestAnalysisDatabaseFaults : public QObject {
             records << line.mid(1, line.size() - 2).split(QStringLiteral("\",\""));
         }
         return records;
+    }
+
+    // The food details of "Apple, raw", found by a search.
+    void showAppleDetails() {
+        w->SearchBox->SetText(QStringLiteral("apple"));
+        QTest::mouseClick(w->Search, Qt::LeftButton);
+        w->FoodList->selectRow(0);
     }
 
   private slots:
@@ -243,6 +252,92 @@ class TestAnalysisDatabaseFaults : public QObject {
         }
         w->AnalyseMealAverages->click();
         QCOMPARE(w->Summary->Cell(0, 3), mark); // End of Breakfast
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // Two Energy rows for one food, and statistics that plan the lookup of one food through an
+    // index ordered by value but the lookup of the whole diet as a scan: the row stored first
+    // counts in every view.
+    void duplicateTagCountsItsFirstRowEverywhere() {
+        QVERIFY(buildFixture(QStringLiteral(
+            "CREATE INDEX NutrientsByValue ON Nutrients (FoodCode, Nutrient);"
+            "INSERT INTO Nutrients VALUES ('A7', 'ENERC', '100');"
+            "ANALYZE;"
+            "UPDATE sqlite_stat1 SET stat = '100 30 1' WHERE idx = 'NutrientsByValue';")));
+        SetRows(w->DietList, {{"100", "gm", "A", "7", "Apple, raw"},
+                              {"100", "gm", "AB", "7", "Milk, whole"},
+                              MealMarkerRow("-20", "End of Breakfast")});
+        showAppleDetails();
+        QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
+        w->DietList->SetListIndex(0);
+        QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
+        w->DietList->SetListIndex(2);
+        QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("491"));
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, 6), QStringLiteral("218.000"));
+        QCOMPARE(w->Analysis->Cell(2, 6), QStringLiteral("491.000"));
+        w->AnalyseMealSummary->click();
+        QCOMPARE(w->Summary->Cell(0, 2), QStringLiteral("491"));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // A stored value beyond a double's range, as a text or as SQLite's infinite REAL, is no
+    // number: every view marks it, the food details too; so does a share whose division
+    // overflows.
+    void valuesBeyondRangeAreMarked_data() {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("text 1e400")
+            << "UPDATE Nutrients SET Nutrient = '1e400' WHERE FoodCode = 'A7' AND Tag = 'ENERC';";
+        QTest::newRow("text -1e400")
+            << "UPDATE Nutrients SET Nutrient = '-1e400' WHERE FoodCode = 'A7' AND Tag = 'ENERC';";
+        QTest::newRow("REAL infinity")
+            << "CREATE TABLE Real AS SELECT FoodCode, Tag, CAST(Nutrient AS REAL) AS Nutrient "
+               "FROM Nutrients;"
+               "DROP TABLE Nutrients; ALTER TABLE Real RENAME TO Nutrients;"
+               "UPDATE Nutrients SET Nutrient = 9e999 WHERE FoodCode = 'A7' AND Tag = 'ENERC';";
+    }
+    void valuesBeyondRangeAreMarked() {
+        QFETCH(QString, sql);
+        QVERIFY(buildFixture(sql));
+        SetRows(w->DietList, {{"100", "gm", "A", "7", "Apple, raw"},
+                              {"100", "gm", "12", "7", "Rice, boiled"},
+                              MealMarkerRow("-20", "End of Breakfast")});
+        const QString mark = QStringLiteral("overflow");
+        showAppleDetails();
+        QCOMPARE(w->DetailsList->Cell(1, 1), mark);
+        QCOMPARE(w->DetailsList->Cell(2, 1), QStringLiteral("0.3"));
+        w->DietList->SetListIndex(0);
+        QCOMPARE(w->DetailsList->Cell(1, 1), mark);
+        w->DietList->SetListIndex(2);
+        QCOMPARE(w->DetailsList->Cell(1, 1), mark);
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, 6), mark);
+        QCOMPARE(w->Analysis->Cell(1, 6), QStringLiteral("545.000"));
+        QCOMPARE(w->Analysis->Cell(2, 6), mark);
+        for (QRadioButton* button : {w->AnalyseMealSummary, w->AnalyseFoodGroupsAsAmounts}) {
+            button->click();
+            QCOMPARE(w->Summary->Cell(0, 2), mark);
+        }
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    void overflowingShareIsMarked() {
+        QVERIFY(buildFixture(QStringLiteral(
+            "UPDATE Nutrients SET Nutrient = '1e308' WHERE FoodCode = 'A7' AND Tag = 'ENERC';"
+            "UPDATE Nutrients SET Nutrient = '-1e308' WHERE FoodCode = 'AB007' AND Tag = "
+            "'ENERC';")));
+        SetRows(w->DietList, {{"100", "gm", "A", "7", "Apple, raw"},
+                              {"100", "gm", "AB", "7", "Milk, whole"},
+                              {"1", "gm", "AB", "1234", "Honey"}});
+        w->TabPanel1->setCurrentIndex(1);
+        w->AnalyseFoodGroupsAsPercentages->click();
+        // Fruit, Dairy, Cereals, Sugars: the shares of 1e308 and -1e308 in 13 overflow.
+        QStringList energy;
+        for (int c = 2; c < w->Summary->ColumnCount(); ++c)
+            energy << w->Summary->Cell(0, c);
+        QCOMPARE(energy, (QStringList{"overflow", "overflow", "0.0", "100.0"}));
         QVERIFY(modals.takeMessages().isEmpty());
     }
 

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace nx;
 
 namespace {
@@ -30,6 +32,8 @@ class TestFoodRules : public QObject {
     void factorAndWeight();
     void firstValueByTag();
     void contribution();
+    void storedNumber_data();
+    void storedNumber();
     void displayPattern_data();
     void displayPattern();
     void runningTotal_data();
@@ -172,6 +176,31 @@ void TestFoodRules::contribution() {
     QCOMPARE(NutrientContribution("10", PortionFactor(200, "ml", 1.5)), 30.0);
     QCOMPARE(NutrientContribution("2", PortionFactor(250, "gm", 1.5)), 5.0);
     QCOMPARE(NutrientContribution("", 2.0), 0.0);
+}
+
+// Only a number beyond a double's range reads otherwise than Val reads it.
+void TestFoodRules::storedNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("value");
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("1e400") << "1e400" << inf;
+    QTest::newRow("-1e400 after blanks") << "  -1e400" << -inf;
+    QTest::newRow("1.5e999kg") << "1.5e999kg" << inf;
+    QTest::newRow("SQLite's Inf") << "Inf" << inf;
+    QTest::newRow("SQLite's -Inf") << "-Inf" << -inf;
+    QTest::newRow("too small") << "1e-400" << 0.0;
+    QTest::newRow("zero") << "0.000" << 0.0;
+    QTest::newRow("a word") << "Info" << 0.0;
+    QTest::newRow("not a number") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("plain") << " 2.5e3" << 2500.0;
+    QTest::newRow("exponent without digits") << "2e" << 2.0;
+}
+
+void TestFoodRules::storedNumber() {
+    QFETCH(QString, text);
+    QFETCH(double, value);
+    QCOMPARE(nx::StoredNumber(text), value);
 }
 
 void TestFoodRules::displayPattern_data() {

@@ -3,6 +3,7 @@
 // it, in a folder its reader can't write too, while a database another program holds is still
 // reported.
 #include "FixtureDatabase.h"
+#include "OtherProgram.h"
 #include "platform/SqliteDatabase.h"
 
 #include <QDir>
@@ -19,6 +20,7 @@
 
 using nx::RecordSet;
 using nx::SqliteDatabase;
+using nx::test::OtherProgram;
 
 namespace {
 
@@ -46,51 +48,6 @@ QString CategoryName(SqliteDatabase& db, const char* code) {
         "SELECT CategoryName FROM Categories WHERE Category = ?1", {QString::fromLatin1(code)});
     return rows ? rows->Field(QStringLiteral("CategoryName")) : QStringLiteral("<failed>");
 }
-
-// Another process that opens the database for writing, runs `sql` and keeps its connection,
-// with whatever locks the statement took, until it is released.
-class OtherProgram {
-  public:
-    ~OtherProgram() { release(); }
-    bool start(const QString& path, const char* sql) {
-        int ready[2], done[2];
-        if (::pipe(ready) != 0 || ::pipe(done) != 0)
-            return false;
-        const QByteArray name = QFile::encodeName(path);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(done[1]);
-            sqlite3* db = nullptr;
-            char ok = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) ==
-                                  SQLITE_OK &&
-                              sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK
-                          ? '1'
-                          : '0';
-            (void)!::write(ready[1], &ok, 1);
-            (void)!::read(done[0], &ok, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(done[0]);
-        done_ = done[1];
-        char ok = '0';
-        const bool started = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
-        ::close(ready[0]);
-        return started;
-    }
-    void release() {
-        if (pid_ > 0) {
-            ::close(done_);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int done_ = -1;
-};
 
 // Runs `body` in a child process as an unprivileged user; true when it returned true.
 template <typename Body> bool AsNobody(Body body) {

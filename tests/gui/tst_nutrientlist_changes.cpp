@@ -1,0 +1,183 @@
+// The nutrient list as the database holds it at each action: a database installed after a
+// start-up without one, or whose NutrNames change while the program runs, shows every figure
+// under its own name in the food details, the row details, Nutrient Data and its export.
+#include "FileBytes.h"
+#include "FixtureDatabase.h"
+#include "ListRows.h"
+#include "ScriptedModals.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/ListBox.h"
+#include "platform/PopupMenu.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using nx::test::Bytes;
+using nx::test::ColumnOf;
+using nx::test::FixtureHome;
+using nx::test::ScriptedModals;
+
+namespace {
+
+const QString NotOpened = QStringLiteral("The database couldn't be opened.");
+constexpr int FirstNutrientColumn = 6;
+
+} // namespace
+
+class TestNutrientListChanges : public QObject {
+    Q_OBJECT
+    FixtureHome home{false};
+    ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+    void search(const QString& text) {
+        w->SearchBox->SetText(text);
+        QTest::mouseClick(w->Search, Qt::LeftButton);
+    }
+    void selectFood(const QString& name) {
+        for (int r = 0; r < w->FoodList->ListCount(); ++r)
+            if (w->FoodList->Cell(r, 2) == name) {
+                w->FoodList->selectRow(r);
+                return;
+            }
+        QFAIL(qPrintable(name + " is not listed"));
+    }
+    // Headings of the nutrient columns up to the first empty one.
+    QStringList nutrientHeadings() const {
+        QStringList headings;
+        for (int c = FirstNutrientColumn; !w->Analysis->Heading(c).isEmpty(); ++c)
+            headings << w->Analysis->Heading(c);
+        return headings;
+    }
+    // The fields of the first two records an export of the table writes.
+    QList<QStringList> exportTable() {
+        const QString path = home.dataHome() + QStringLiteral("/table.csv");
+        QFile::remove(path);
+        modals.answerFile(path);
+        QTest::mouseClick(w->ExportTable, Qt::LeftButton);
+        QList<QStringList> records;
+        for (QString line : QString::fromUtf8(Bytes(path)).split(u'\n', Qt::SkipEmptyParts)) {
+            line.remove(u'\r');
+            records << line.mid(1, line.size() - 2).split(QStringLiteral("\",\""));
+        }
+        return records;
+    }
+    // Installs the test database with its NutrNames table changed by `sql`.
+    bool install(const QString& sql = {}) {
+        return home.buildDatabase(nx::test::FixtureSql() + sql);
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        QCOMPARE(modals.takePrompts(), (QStringList{NotOpened, NotOpened, NotOpened}));
+        modals.reset();
+        QCOMPARE(w->DetailsList->ListCount(), 0);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+    }
+
+    void cleanup() {
+        w->CategoryPopUp->hidePopup();
+        w->TabPanel1->setCurrentIndex(0);
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+    }
+
+    // A newcomer's road: the database installed in the open window. A press on the empty
+    // category chooser fills it; the details, Nutrient Data and the export name every figure.
+    void databaseInstalledAfterAFailedStart() {
+        QVERIFY(install());
+        QTest::mouseClick(w->CategoryPopUp, Qt::LeftButton);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        QCOMPARE(w->CategoryPopUp->List(1), QStringLiteral("FR Fruit"));
+        QCOMPARE(w->CategoryPopUp->Text(), QString());
+        w->CategoryPopUp->hidePopup();
+
+        search(QString());
+        QCOMPARE(w->FoodList->ListCount(), 9);
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(ColumnOf(w->DetailsList, 0), (QStringList{"Weight", "Energy", "Protein", "Fat",
+                                                           "Vitamin C", "Sodium", "Iron"}));
+        QCOMPARE(ColumnOf(w->DetailsList, 1),
+                 (QStringList{"100", "218", "0.3", "0.2", "5.7", "1", "0.1"}));
+        QCOMPARE(w->DetailsList->Cell(1, 2), QStringLiteral("kJ"));
+
+        QTest::keyClicks(w->Amount, QStringLiteral("150"));
+        QTest::mouseClick(w->Add, Qt::LeftButton);
+        QCOMPARE(w->DietList->ListCount(), 1);
+        w->TabPanel1->setCurrentIndex(1);
+        const QStringList headings{"Energy [kJ]",    "Protein [g]", "Fat [g]",
+                                   "Vitamin C [mg]", "Sodium [mg]", "Iron [mg]"};
+        QCOMPARE(nutrientHeadings(), headings);
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), QStringLiteral("327.000"));
+        const QList<QStringList> records = exportTable();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].mid(FirstNutrientColumn, 7), headings + QStringList{""});
+        QCOMPARE(records[1][FirstNutrientColumn], QStringLiteral("327.000"));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // Another program reorders, renames and drops nutrients between two actions: each view
+    // lays its names out again from the reading that gives its figures.
+    void nutrientListChangedBetweenActions() {
+        QVERIFY(install(QStringLiteral("UPDATE NutrNames SET NutrOrder = 1000 WHERE Tag = 'ENERC';"
+                                       "UPDATE NutrNames SET NutrientName = 'Protein, total' "
+                                       "WHERE Tag = 'PROT';"
+                                       "UPDATE NutrNames SET NutrOrder = 0 WHERE Tag = 'FE';")));
+        const QStringList names{"Weight", "Protein, total", "Fat", "Vitamin C", "Sodium", "Energy"};
+        selectFood(QStringLiteral("Honey"));
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(ColumnOf(w->DetailsList, 0), names);
+        QCOMPARE(ColumnOf(w->DetailsList, 1),
+                 (QStringList{"100", "0.3", "0.2", "5.7", "1", "218"}));
+
+        w->DietList->SetListIndex(0);
+        QCOMPARE(ColumnOf(w->DetailsList, 0), names);
+        QCOMPARE(w->DetailsList->Cell(5, 1), QStringLiteral("327"));
+
+        w->TabPanel1->setCurrentIndex(1);
+        const QStringList headings{"Protein, total [g]", "Fat [g]", "Vitamin C [mg]", "Sodium [mg]",
+                                   "Energy [kJ]"};
+        QCOMPARE(nutrientHeadings(), headings);
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn + 4), QStringLiteral("327.000"));
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn + 5), QString());
+        const QList<QStringList> records = exportTable();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records[0].mid(FirstNutrientColumn, 6), headings + QStringList{""});
+        QCOMPARE(records[1][FirstNutrientColumn + 4], QStringLiteral("327.000"));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // NutrOrder is a number whatever the column's type: 0 in any spelling, negative and blank
+    // are in no view, and the others are in numeric order.
+    void nutrientOrderIsANumber_data() {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("column without a type") << "";
+        QTest::newRow("INTEGER column") << "INTEGER";
+    }
+    void nutrientOrderIsANumber() {
+        QFETCH(QString, type);
+        QString sql = nx::test::FixtureSql();
+        sql.replace(QStringLiteral("NutrOrder INTEGER"), QStringLiteral("NutrOrder ") + type);
+        QVERIFY(home.buildDatabase(sql + QStringLiteral(R"(
+            UPDATE NutrNames SET NutrOrder = '10' WHERE Tag = 'ENERC';
+            UPDATE NutrNames SET NutrOrder = '2' WHERE Tag = 'PROT';
+            UPDATE NutrNames SET NutrOrder = '0.0' WHERE Tag = 'FAT';
+            UPDATE NutrNames SET NutrOrder = '-3' WHERE Tag = 'VITC';
+            UPDATE NutrNames SET NutrOrder = ' 0 ' WHERE Tag = 'NA';
+            UPDATE NutrNames SET NutrOrder = '0' WHERE Tag = 'FE';
+            UPDATE NutrNames SET NutrOrder = char(9) WHERE Tag = 'WATER';)")));
+        selectFood(QStringLiteral("Honey"));
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(ColumnOf(w->DetailsList, 0), (QStringList{"Weight", "Protein", "Energy"}));
+        QCOMPARE(ColumnOf(w->DetailsList, 1), (QStringList{"100", "0.3", "218"}));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNutrientListChanges)
+#include "tst_nutrientlist_changes.moc"
