@@ -4,14 +4,13 @@
 #include "DatabaseWriter.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
+#include "FoodSearch.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
 #include "platform/ListBox.h"
 
 #include <QFile>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -104,9 +103,8 @@ class TestAnalysisDatabaseFaults : public QObject {
 
     // The food details of "Apple, raw", found by a search.
     void showAppleDetails() {
-        w->SearchBox->SetText(QStringLiteral("apple"));
-        QTest::mouseClick(w->Search, Qt::LeftButton);
-        w->FoodList->selectRow(0);
+        nx::test::SearchFoods(w, QStringLiteral("apple"));
+        QVERIFY(nx::test::SelectFood(w, QStringLiteral("Apple, raw")));
     }
 
   private slots:

@@ -1,5 +1,6 @@
 // The food browser started without a food database, which then appears, whole or damaged.
 #include "FixtureDatabase.h"
+#include "FoodSearch.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
@@ -41,10 +42,7 @@ class TestBrowserNoDatabase : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    void search(const QString& text) {
-        w->SearchBox->SetText(text);
-        QTest::mouseClick(w->Search, Qt::LeftButton);
-    }
+    void search(const QString& text) { nx::test::SearchFoods(w, text); }
     void expectFailureWithBeep(const QString& prompt = notOpened) {
         QCOMPARE(modals.takePrompts(), QStringList{prompt});
         QCOMPARE(modals.takeBeeps(), 1);

@@ -2,17 +2,16 @@
 // ends is stopped and reported, a lock held for a commit is waited for, and a WAL database
 // reached through a symbolic link is read with the changes another program committed.
 #include "FixtureDatabase.h"
+#include "FoodSearch.h"
 #include "OtherProgram.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPushButton>
 #include <QTest>
 
 using nx::SqliteDatabase;
@@ -41,8 +40,7 @@ class TestDatabaseWaits : public QObject {
     Nutrofex* w = nullptr;
 
     QStringList searchApple() {
-        w->SearchBox->SetText(QStringLiteral("apple"));
-        QTest::mouseClick(w->Search, Qt::LeftButton);
+        nx::test::SearchFoods(w, QStringLiteral("apple"));
         QStringList names;
         for (int r = 0; r < w->FoodList->ListCount(); ++r)
             names << w->FoodList->Cell(r, 2);

@@ -3,6 +3,7 @@
 // under its own name in the food details, the row details, Nutrient Data and its export.
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
+#include "FoodSearch.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
@@ -34,17 +35,8 @@ class TestNutrientListChanges : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    void search(const QString& text) {
-        w->SearchBox->SetText(text);
-        QTest::mouseClick(w->Search, Qt::LeftButton);
-    }
     void selectFood(const QString& name) {
-        for (int r = 0; r < w->FoodList->ListCount(); ++r)
-            if (w->FoodList->Cell(r, 2) == name) {
-                w->FoodList->selectRow(r);
-                return;
-            }
-        QFAIL(qPrintable(name + " is not listed"));
+        QVERIFY2(nx::test::SelectFood(w, name), qPrintable(name + " is not listed"));
     }
     // Headings of the nutrient columns up to the first empty one.
     QStringList nutrientHeadings() const {
@@ -97,7 +89,7 @@ class TestNutrientListChanges : public QObject {
         QCOMPARE(w->CategoryPopUp->Text(), QString());
         w->CategoryPopUp->hidePopup();
 
-        search(QString());
+        nx::test::SearchFoods(w, QString());
         QCOMPARE(w->FoodList->ListCount(), 9);
         selectFood(QStringLiteral("Apple, raw"));
         QCOMPARE(ColumnOf(w->DetailsList, 0), (QStringList{"Weight", "Energy", "Protein", "Fat",
