@@ -61,7 +61,7 @@ SqliteDatabase::~SqliteDatabase() {
 SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
     : handle_(std::exchange(other.handle_, nullptr)),
       openedPath_(std::exchange(other.openedPath_, {})), error_(std::move(other.error_)),
-      firstFailure_(std::move(other.firstFailure_)) {}
+      firstFailure_(std::move(other.firstFailure_)), stopped_(std::move(other.stopped_)) {}
 
 SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
     if (this != &other) {
@@ -70,6 +70,7 @@ SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
         openedPath_ = std::exchange(other.openedPath_, {});
         error_ = std::move(other.error_);
         firstFailure_ = std::move(other.firstFailure_);
+        stopped_ = std::move(other.stopped_);
     }
     return *this;
 }
@@ -215,6 +216,7 @@ SqliteLimits& SqliteDatabase::Limits() {
 bool SqliteDatabase::Connect(const QString& path) {
     Close();
     firstFailure_.clear();
+    stopped_.clear();
     // An empty name would open a private temporary database instead of failing.
     if (path.isEmpty()) {
         error_ = QStringLiteral("no database file given");
@@ -310,6 +312,20 @@ SqliteDatabase::Attempt SqliteDatabase::ChooseOpening(const QByteArray& name, QB
     return Attempt::Opened;
 }
 
+QString SqliteDatabase::SqliteReason() {
+    const int primary = sqlite3_extended_errcode(handle_) & 0xff;
+    // A handler runs on after a failure and reports the first one at the end: after a stopped
+    // statement the rest fail at once, and after a lock waited for in vain they don't wait
+    // again, rather than making the handler wait that long once per statement.
+    if (primary == SQLITE_INTERRUPT) {
+        stopped_ = StoppedStatementReason(Limits().statementTime);
+        return stopped_;
+    }
+    if (primary == SQLITE_BUSY)
+        sqlite3_busy_timeout(handle_, 0);
+    return QString::fromUtf8(sqlite3_errmsg(handle_));
+}
+
 int SqliteDatabase::OnProgress(void* self) {
     return std::chrono::steady_clock::now() > static_cast<SqliteDatabase*>(self)->statementDeadline_
                ? 1
@@ -320,6 +336,8 @@ std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
     if (!handle_)
         return Fail(QStringLiteral("not connected"));
+    if (!stopped_.isEmpty())
+        return Fail(stopped_);
     // Set for each statement: the object may have moved since the last one.
     statementDeadline_ = std::chrono::steady_clock::now() + Limits().statementTime;
     sqlite3_progress_handler(handle_, StepsBetweenClockLooks, &SqliteDatabase::OnProgress, this);
@@ -330,11 +348,7 @@ std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
 
 std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList& boundValues) {
     sqlite3_stmt* statement = nullptr;
-    auto reason = [this] {
-        return sqlite3_errcode(handle_) == SQLITE_INTERRUPT
-                   ? StoppedStatementReason(Limits().statementTime)
-                   : QString::fromUtf8(sqlite3_errmsg(handle_));
-    };
+    auto reason = [this] { return SqliteReason(); };
     if (sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
         const QString message = reason();
         sqlite3_finalize(statement);

@@ -103,6 +103,8 @@ class SqliteDatabase {
     Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
     static int OnProgress(void* self);
     std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues);
+    // SQLite's reason for the failure just met, and what it means for later statements.
+    QString SqliteReason();
 
     sqlite3* handle_ = nullptr;
     QByteArray openedPath_; // counted among this process's open connections to the file
@@ -110,6 +112,7 @@ class SqliteDatabase {
     std::chrono::steady_clock::time_point statementDeadline_;
     QString error_;
     QString firstFailure_;
+    QString stopped_; // the reason a statement was stopped; later ones fail at once
 };
 
 } // namespace nx

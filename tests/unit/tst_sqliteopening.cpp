@@ -200,6 +200,32 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(files(), before);
     }
 
+    // A statement that would never end is stopped at the limit with its reason; the statements
+    // after it on the same connection fail with that reason at once, since the handler that
+    // runs them reports its first failure anyway.
+    void runawayStatementIsStopped() {
+        QVERIFY(nx::test::BuildDatabase(
+            path(),
+            nx::test::FixtureSql() + QStringLiteral("CREATE VIEW Endless AS WITH RECURSIVE r(n) AS "
+                                                    "(SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                                                    "SELECT n FROM r WHERE n < 0;")));
+        const nx::SqliteLimits limits = SqliteDatabase::Limits();
+        SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(200);
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        const QString reason =
+            QStringLiteral("the statement ran longer than 0.2 seconds and was stopped");
+        QVERIFY(!db.SQLSelect("SELECT * FROM Endless"));
+        QCOMPARE(db.ErrorMessage(), reason);
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("<failed>"));
+        QCOMPARE(db.ErrorMessage(), reason);
+        QCOMPARE(db.FirstFailure(), reason);
+        // A new connection runs statements again.
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        SqliteDatabase::Limits() = limits;
+    }
+
   private:
     static QByteArray Bytes(const QString& path) {
         QFile file(path);
