@@ -33,12 +33,14 @@ struct DecimalPlacement {
     QString shown;
 };
 
-DecimalPlacement PlaceDecimal(const QFontMetrics& fm, const QRect& cell, int margin,
-                              const QString& text, int offset) {
+DecimalPlacement PlaceDecimal(const QFont& font, const QRect& cell, int margin, const QString& text,
+                              int offset) {
     const QRect area = cell.adjusted(margin, 0, -margin, 0);
+    const QString shown = FittedCellText(font, text, area.width());
+    if (shown != text)
+        return {area.left(), shown};
+    const QFontMetrics fm(font);
     const int width = fm.horizontalAdvance(text);
-    if (width > area.width())
-        return {area.left(), FittedCellText(fm, text, area.width())};
     const int point = text.indexOf(QLatin1Char('.'));
     const QString whole = point < 0 ? text : text.left(point);
     const int pointX = cell.right() + (offset != 0 ? offset : -cell.width() / 3);
@@ -50,14 +52,18 @@ DecimalPlacement PlaceDecimal(const QFontMetrics& fm, const QRect& cell, int mar
 
 } // namespace
 
-QString FittedCellText(const QFontMetrics& fm, const QString& text, int room) {
+QString FittedCellText(const QFont& font, const QString& text, int room) {
+    // Measured as the style lays text out, in fractions of a pixel, so it never cuts again.
+    const QFontMetricsF fm(font);
     if (fm.horizontalAdvance(text) <= room)
         return text;
-    if (IsNumberText(text)) {
-        const int hash = qMax(1, fm.horizontalAdvance(QLatin1Char('#')));
-        return QString(qMax(1, room / hash), QLatin1Char('#'));
-    }
-    return fm.elidedText(text, Qt::ElideRight, room);
+    if (!IsNumberText(text))
+        return fm.elidedText(text, Qt::ElideRight, room);
+    QString marks(qMax(1, int(room / qMax(1.0, fm.horizontalAdvance(QLatin1Char('#'))))),
+                  QLatin1Char('#'));
+    while (marks.size() > 1 && fm.horizontalAdvance(marks) > room)
+        marks.chop(1);
+    return marks;
 }
 
 RowDelegate::RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -71,7 +77,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         paintDecimal(painter, opt, index.column());
         return;
     }
-    opt.text = FittedCellText(QFontMetrics(opt.font), opt.text, textRoom(opt));
+    opt.text = FittedCellText(opt.font, opt.text, textRoom(opt));
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
@@ -80,8 +86,8 @@ void RowDelegate::paintDecimal(QPainter* painter, QStyleOptionViewItem opt, int 
     opt.text.clear();
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    const DecimalPlacement place = PlaceDecimal(QFontMetrics(opt.font), opt.rect, TextMargin(opt),
-                                                text, list_->ColumnAlignmentOffset(column));
+    const DecimalPlacement place = PlaceDecimal(opt.font, opt.rect, TextMargin(opt), text,
+                                                list_->ColumnAlignmentOffset(column));
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
@@ -101,7 +107,7 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         const int room = list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal
                              ? opt.rect.width() - 2 * TextMargin(opt)
                              : textRoom(opt);
-        if (QFontMetrics(opt.font).horizontalAdvance(opt.text) > room) {
+        if (FittedCellText(opt.font, opt.text, room) != opt.text) {
             QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
             return true;
         }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QFontMetrics>
+#include <QFont>
 #include <QString>
 #include <QStyledItemDelegate>
 
@@ -10,7 +10,7 @@ class ListBox;
 
 // What a cell shows in `room` pixels: the whole text when it fits; else, for a number, a row of
 // "#" (its leading digits alone would read as another number); else the text cut with "…".
-QString FittedCellText(const QFontMetrics& fm, const QString& text, int room);
+QString FittedCellText(const QFont& font, const QString& text, int room);
 
 // Draws the cells of a row list: decimal-aligned columns with every value shown whole where it
 // fits, no value shown as part of itself, and no focus frame on a single cell, since the list

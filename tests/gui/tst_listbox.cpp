@@ -1,5 +1,6 @@
 // The widget layer's rules the handlers rely on.
 #include "MouseDrag.h"
+#include "TextRecorder.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
@@ -7,95 +8,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
 namespace {
-
-// Records the texts a widget draws and where, in the widget's coordinates.
-class TextRecorder final : public QPaintDevice {
-  public:
-    struct Drawn {
-        QString text;
-        QPointF at;
-    };
-
-    explicit TextRecorder(QSize size) : size_(size) {}
-    QPaintEngine* paintEngine() const override { return &engine_; }
-    const QList<Drawn>& drawn() const { return engine_.drawn; }
-
-  protected:
-    int metric(PaintDeviceMetric m) const override {
-        switch (m) {
-        case PdmWidth:
-            return size_.width();
-        case PdmHeight:
-            return size_.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmNumColors:
-            return INT_MAX;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-  private:
-    struct Engine final : QPaintEngine {
-        Engine() : QPaintEngine(AllFeatures) {}
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState& state) override {
-            if (state.state() & DirtyTransform)
-                transform = state.transform();
-        }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-        void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-        void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF& p, const QTextItem& item) override {
-            drawn.append({item.text(), transform.map(p)});
-        }
-        Type type() const override { return User; }
-        QTransform transform;
-        QList<Drawn> drawn;
-    };
-    QSize size_;
-    mutable Engine engine_;
-};
-
-// The text drawn in a cell, and where it starts.
-TextRecorder::Drawn drawnCell(nx::ListBox& list, int row, int column) {
-    TextRecorder recorder(list.viewport()->size());
-    list.viewport()->render(&recorder);
-    const QRect cell = list.visualRect(list.model().index(row, column));
-    TextRecorder::Drawn shown;
-    for (const auto& d : recorder.drawn())
-        if (cell.contains(d.at.toPoint() + QPoint(1, -2)))
-            shown = d;
-    return shown;
-}
-
-// The tool tip a cell shows, or "" for none.
-QString toolTipOf(nx::ListBox& list, int row, int column) {
-    const QPoint at = list.visualRect(list.model().index(row, column)).center();
-    QHelpEvent tip(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list.viewport(), &tip);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-    QToolTip::hideText();
-    return text;
-}
 
 void sendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
                Qt::MouseButtons held) {
@@ -617,7 +534,7 @@ class TestListBox : public QObject {
         list.AddRow(QStringList{"Energy", value, "kcal"});
 
         const QRect cell = list.visualRect(list.model().index(0, 1));
-        const auto [shown, at] = drawnCell(list, 0, 1);
+        const auto [shown, at] = nx::test::DrawnCell(list, 0, 1);
         const QFontMetrics fm(list.font());
         const bool cut = fm.horizontalAdvance(value) > cell.width();
         if (cut) {
@@ -632,7 +549,7 @@ class TestListBox : public QObject {
             const QString whole = value.section('.', 0, 0);
             QCOMPARE(int(at.x()) + fm.horizontalAdvance(whole), cell.right() - 40);
         }
-        QCOMPARE(toolTipOf(list, 0, 1), cut ? value : QString());
+        QCOMPARE(nx::test::ToolTipOf(list, 0, 1), cut ? value : QString());
     }
 
     // A value too wide for its cell is never shown as part of itself, in any alignment: a
@@ -675,7 +592,7 @@ class TestListBox : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&list));
         list.AddRow(QStringList{"Energy", value});
 
-        const QString drawn = drawnCell(list, 0, 1).text;
+        const QString drawn = nx::test::DrawnCell(list, 0, 1).text;
         QVERIFY(!drawn.isEmpty());
         if (shown == "#")
             QCOMPARE(drawn, QString(drawn.size(), '#'));
@@ -685,7 +602,7 @@ class TestListBox : public QObject {
         else
             QCOMPARE(drawn, shown);
         QVERIFY(QFontMetrics(list.font()).horizontalAdvance(drawn) <= list.columnWidth(1));
-        QCOMPARE(toolTipOf(list, 0, 1), drawn == value ? QString() : value);
+        QCOMPARE(nx::test::ToolTipOf(list, 0, 1), drawn == value ? QString() : value);
     }
 
     void percentWidthsFollowTheListWidth() {

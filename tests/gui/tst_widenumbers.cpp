@@ -1,0 +1,88 @@
+// A number too wide for its column, in the diet list and in Nutrient Data, is never drawn as
+// its leading digits, which would read as another number: it shows as "#" marks, with the
+// whole value as a tool tip.
+#include "FixtureDatabase.h"
+#include "ListRows.h"
+#include "ScriptedModals.h"
+#include "TextRecorder.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/ListBox.h"
+
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+// How each cell wholly in view is drawn, as "row,column how": "whole", "#" (a number shown as
+// "#" marks with its value as a tool tip), "…" (a text cut with its value as a tool tip), or
+// what is wrong.
+QStringList HowCellsAreDrawn(nx::ListBox& list) {
+    QStringList how;
+    const QRect shown = list.viewport()->rect();
+    for (int r = 0; r < list.ListCount(); ++r)
+        for (int c = 0; c < list.ColumnCount(); ++c) {
+            const QRect cell = list.visualRect(list.model().index(r, c));
+            const QString text = list.Cell(r, c);
+            if (text.isEmpty() || !shown.contains(cell))
+                continue;
+            const QString drawn = nx::test::DrawnCell(list, r, c).text;
+            bool number = false;
+            text.toDouble(&number);
+            const bool tip = nx::test::ToolTipOf(list, r, c) == text;
+            QString shownAs = QStringLiteral("%1 drawn as %2").arg(text, drawn);
+            if (drawn == text)
+                shownAs = QStringLiteral("whole");
+            else if (number && !drawn.isEmpty() && drawn.count('#') == drawn.size() && tip)
+                shownAs = QStringLiteral("#");
+            else if (!number && drawn.endsWith(QChar(0x2026)) && tip)
+                shownAs = QStringLiteral("…");
+            how << QStringLiteral("%1,%2 %3").arg(r).arg(c).arg(shownAs);
+        }
+    return how;
+}
+
+} // namespace
+
+class TestWideNumbers : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    nx::test::ScriptedModals modals;
+    Nutrofex* w = nullptr;
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        w = Nutrofex::Instance();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+    }
+
+    void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
+
+    void aNumberTooWideIsNeverDrawnAsItsLeadingDigits() {
+        nx::test::SetRows(w->DietList, {{"999999999.999999999", "gm", "A", "7", "Apple, raw"},
+                                        {"123456789012345678", "gm", "A", "7", "Apple, raw"},
+                                        {"150", "gm", "A", "7", "Apple, raw"}});
+        const QStringList diet = HowCellsAreDrawn(*w->DietList);
+        for (const char* amount : {"0,0 #", "1,0 #", "2,0 whole"})
+            QVERIFY2(diet.contains(amount), qPrintable(diet.join(" | ")));
+        QVERIFY2(diet.filter("drawn as").isEmpty(), qPrintable(diet.join(" | ")));
+
+        w->DietList->setFocus();
+        QTest::keyClick(w->DietList, Qt::Key_Tab, Qt::ControlModifier); // to Nutrient Data
+        QVERIFY(!w->Analysis->isHidden());
+        QCOMPARE(w->Analysis->ListCount(), 3);
+        const QStringList data = HowCellsAreDrawn(*w->Analysis);
+        const QString all = data.join(" | ");
+        QVERIFY2(data.contains("0,0 #") && data.contains("1,0 #"), qPrintable(all));
+        // Weights and figures of the two large amounts.
+        QVERIFY2(data.filter(QRegularExpression("^[01],([5-9]|\\d\\d) #$")).size() >= 4,
+                 qPrintable(all));
+        QVERIFY2(data.filter("drawn as").isEmpty(), qPrintable(all));
+        w->TabPanel1->setCurrentIndex(0);
+    }
+};
+
+QTEST_MAIN(TestWideNumbers)
+#include "tst_widenumbers.moc"
