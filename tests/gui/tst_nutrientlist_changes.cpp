@@ -82,6 +82,12 @@ class TestNutrientListChanges : public QObject {
     // A newcomer's road: the database installed in the open window. A press on the empty
     // category chooser fills it; the details, Nutrient Data and the export name every figure.
     void databaseInstalledAfterAFailedStart() {
+        // Still without a database, a press on the chooser tells nothing: it asked for no food.
+        QTest::mouseClick(w->CategoryPopUp, Qt::LeftButton);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+        w->CategoryPopUp->hidePopup();
+        QVERIFY(modals.takeMessages().isEmpty());
+
         QVERIFY(install());
         QTest::mouseClick(w->CategoryPopUp, Qt::LeftButton);
         QCOMPARE(w->CategoryPopUp->ListCount(), 5);
