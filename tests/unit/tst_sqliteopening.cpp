@@ -2,6 +2,7 @@
 // regular file fails at once, and a WAL-mode database is read without creating anything beside
 // it, in a folder its reader can't write too, while a database another program holds is still
 // reported.
+#include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
 #include "platform/SqliteDatabase.h"
@@ -20,6 +21,7 @@
 
 using nx::RecordSet;
 using nx::SqliteDatabase;
+using nx::test::Bytes;
 using nx::test::OtherProgram;
 
 namespace {
@@ -177,6 +179,43 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
     }
 
+    // A log holding changes without its -shm file can't be read without writing one: refused,
+    // also when FoodComp.sqlite is a link to a database in another folder, where the files
+    // that count lie beside the link's target.
+    void logWithoutSharedMemoryIsRefused_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("the file itself") << false;
+        QTest::newRow("a link to it") << true;
+    }
+    void logWithoutSharedMemoryIsRefused() {
+        QFETCH(bool, link);
+        const QString real = link ? dir.filePath(QStringLiteral("shared/real.sqlite")) : path();
+        QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+        QFile::remove(real);
+        QVERIFY(BuildWalDatabase(real));
+        if (link)
+            QVERIFY(QFile::link(real, path()));
+        {
+            // A program that ended without closing the database leaves both files.
+            OtherProgram other;
+            QVERIFY(other.start(real, "PRAGMA wal_autocheckpoint=0;"
+                                      "UPDATE Categories SET CategoryName = 'Changed';"));
+        }
+        QVERIFY(QFile::remove(real + "-shm"));
+        QVERIFY(QFileInfo(real + "-wal").size() > 0);
+        const QStringList before = files();
+        const nx::SqliteLimits limits = SqliteDatabase::Limits();
+        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(100);
+        SqliteDatabase db;
+        QVERIFY(!db.Connect(path()));
+        SqliteDatabase::Limits() = limits;
+        QCOMPARE(db.ErrorMessage(),
+                 QStringLiteral("its write-ahead log can't be read without its -shm file"));
+        QCOMPARE(files(), before);
+        QVERIFY(!QFile::exists(real + "-shm"));
+        QFile::remove(real + "-wal");
+    }
+
     // A program that holds the database locked for itself: the open fails, as for a database
     // in the usual rollback mode, and nothing is created beside it.
     void lockedDatabaseIsReported_data() {
@@ -224,12 +263,6 @@ class TestSqliteOpening : public QObject {
         QVERIFY(db.Connect(path()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
         SqliteDatabase::Limits() = limits;
-    }
-
-  private:
-    static QByteArray Bytes(const QString& path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 };
 
