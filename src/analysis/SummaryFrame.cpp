@@ -114,7 +114,7 @@ bool WalkDiet(SummaryAnalysis& analysis, SummaryTable& table, const QVector<List
             if (target->column < SummaryFirstValueColumn)
                 continue;
             const double factor =
-                PortionFactor(Val(DietCell(row, 0)), DietCell(row, 1), food.density);
+                PortionFactor(AmountFromText(DietCell(row, 0)), DietCell(row, 1), food.density);
             AddItemContributions(table, nutrients.of(food), factor, *target);
         }
     }

@@ -30,9 +30,10 @@ double StoredNumber(const QString& text) {
     if (value != 0.0)
         return value;
     // Val gives 0 for a number it can't hold: the leading number is read again to tell. SQLite
-    // writes an infinite REAL as the whole text "Inf".
+    // writes an infinite REAL as the whole text "Inf"; C and Python write "inf".
     static const QRegularExpression leadingNumber(
-        QStringLiteral(R"(^\s*([+-]?)(?:(Inf)\s*$|((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)))"));
+        QStringLiteral(R"(^\s*([+-]?)(?:(Inf)\s*$|((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?)))"),
+        QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = leadingNumber.match(text);
     if (!match.hasMatch())
         return 0.0;
@@ -46,6 +47,10 @@ double StoredNumber(const QString& text) {
 
 QString StoredValueText(const QString& text) {
     return std::isfinite(StoredNumber(text)) ? text : QString::fromLatin1(NotFiniteMark);
+}
+
+double AmountFromText(const QString& amountText) {
+    return StoredNumber(amountText);
 }
 
 double DensityFromText(const QString& densityText) {
