@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using nx::test::DayMarkerRow;
@@ -213,6 +214,28 @@ class TestRowDetails : public QObject {
         QCOMPARE(w->Analysis->Cell(3, 10), sodium);
         w->findChild<QRadioButton*>(summary)->click();
         QCOMPARE(w->Summary->Cell(4, 2), sodium);
+        w->AnalyseDiet->click();
+        w->TabPanel1->setCurrentIndex(0);
+    }
+
+    // A Density beyond a number's range is no number: read as 0 it would weigh the row 0 and
+    // add nothing. Every view reads it through the food's lookup.
+    void densityBeyondRangeOverflows() {
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() +
+                                   "UPDATE CSM SET Density = '1e400' WHERE FoodCode = 'AB007';"));
+        const auto restore = qScopeGuard([this] { QVERIFY(home.buildFixtureDatabase()); });
+        setDiet({{"50", "ml", "AB", "7", "Milk, whole"}, MealMarkerRow("-20", "End of Breakfast")});
+        const QString mark = QStringLiteral("overflow");
+        w->DietList->SetListIndex(0);
+        QCOMPARE(labels().last(), QStringLiteral("1e400"));
+        QCOMPARE(column(1).mid(0, 2), (QStringList{mark, mark}));
+
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, 5), mark);
+        QCOMPARE(w->Analysis->Cell(1, 6), mark);
+        w->AnalyseMealSummary->click();
+        QCOMPARE(w->Summary->Cell(0, 2), mark);
         w->AnalyseDiet->click();
         w->TabPanel1->setCurrentIndex(0);
     }
