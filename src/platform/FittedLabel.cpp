@@ -25,11 +25,11 @@ void FittedLabel::SetElideMode(Qt::TextElideMode mode) {
     update();
 }
 
-QStringList FittedLabel::ShownLines() const {
+QStringList FittedLabel::shownLines() const {
     return Fit(*this, textRoom(), elide_).lines;
 }
 
-bool FittedLabel::IsCut() const {
+bool FittedLabel::isCut() const {
     return Fit(*this, textRoom(), elide_).cut;
 }
 
@@ -38,7 +38,7 @@ QRect FittedLabel::textRoom() const {
 }
 
 bool FittedLabel::event(QEvent* event) {
-    if (event->type() == QEvent::ToolTip && IsCut()) {
+    if (event->type() == QEvent::ToolTip && isCut()) {
         ShowWholeText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this, rect());
         return true;
     }
@@ -49,7 +49,7 @@ void FittedLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     drawFrame(&painter);
     const QRect room = textRoom();
-    const QStringList lines = ShownLines();
+    const QStringList lines = shownLines();
     const QFontMetrics fm(font());
     // Each line is drawn in a line's height of its own, so none is laid out again.
     const int height = fm.height() + int(lines.size() - 1) * fm.lineSpacing();

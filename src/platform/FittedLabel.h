@@ -17,9 +17,6 @@ class FittedLabel : public Label {
 
     // Where a one-line text too wide is cut: at its end (a name) or in its middle (a path).
     void SetElideMode(Qt::TextElideMode mode);
-    // What the label shows of its caption, one entry per line.
-    QStringList ShownLines() const;
-    bool IsCut() const;
 
   protected:
     bool event(QEvent* event) override;
@@ -27,6 +24,9 @@ class FittedLabel : public Label {
 
   private:
     QRect textRoom() const;
+    // What the label shows of its caption, one entry per line.
+    QStringList shownLines() const;
+    bool isCut() const;
 
     Qt::TextElideMode elide_ = Qt::ElideRight;
 };

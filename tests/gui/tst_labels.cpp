@@ -33,7 +33,7 @@ QString LongFoodSql() {
                       .arg(LongName);
     for (int n = 1; n <= 7; ++n)
         sql += QStringLiteral("INSERT INTO CSM VALUES ('Z123456789012', '1.03337811305157', "
-                              "'USDA', '%1 fillet of a large fish, baked', '1%15.5', '', '');\n")
+                              "'USDA', '%1 fillet of a large fish, baked', '1%1.5', '', '');\n")
                    .arg(n);
     return sql;
 }
