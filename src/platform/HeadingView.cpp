@@ -13,7 +13,7 @@ HeadingView::HeadingView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     setSectionsClickable(true);
 }
 
-QString HeadingView::ShownHeading(int column) const {
+QString HeadingView::shownHeading(int column) const {
     QStyleOptionHeaderV2 option;
     initStyleOption(&option);
     initStyleOptionForIndex(&option, column);
@@ -38,7 +38,7 @@ bool HeadingView::viewportEvent(QEvent* event) {
         const int column = logicalIndexAt(help->pos());
         const QString heading =
             model() ? model()->headerData(column, orientation()).toString() : QString();
-        if (column >= 0 && ShownHeading(column) != heading) {
+        if (column >= 0 && shownHeading(column) != heading) {
             const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
             ShowWholeText(help->globalPos(), heading, viewport(), section);
             return true;

@@ -10,12 +10,13 @@ class HeadingView final : public QHeaderView {
   public:
     explicit HeadingView(QWidget* parent = nullptr);
 
-    // What the heading of a column shows.
-    QString ShownHeading(int column) const;
-
   protected:
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
     bool viewportEvent(QEvent* event) override;
+
+  private:
+    // What the heading of a column shows.
+    QString shownHeading(int column) const;
 };
 
 } // namespace nx
