@@ -1,5 +1,6 @@
 // A heading too wide for its column ends in "…" and shows whole as the tool tip of a mouse
 // resting on it; a heading that fits shows whole. Read from what the heading row paints.
+#include "ActiveWindow.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "TextRecorder.h"
@@ -52,9 +53,7 @@ class TestHeadings : public QObject {
         QVERIFY(home.buildDatabase(
             nx::test::FixtureSql() +
             "INSERT INTO Categories VALUES ('FI', 'Fresh Water Fish and Shellfish', '5');"));
-        w = Nutrofex::Instance();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY((w = nx::test::ActiveMainWindow()));
         w->TabPanel1->setCurrentIndex(1);
     }
 

@@ -2,6 +2,7 @@
 // form that can't be read as another value (a number as # marks, a name cut with "…" on the
 // last line that fits, a path cut in its middle so the file name stays), with the whole text as
 // a tool tip. Read from what the labels paint, with a mouse resting on them for the tip.
+#include "ActiveWindow.h"
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "ListRows.h"
@@ -106,9 +107,7 @@ class TestLabels : public QObject {
     void initTestCase() {
         QVERIFY(home.isValid() && folder.isValid());
         QVERIFY(home.buildDatabase(nx::test::FixtureSql() + LongFoodSql()));
-        w = Nutrofex::Instance();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY((w = nx::test::ActiveMainWindow()));
     }
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }

@@ -1,6 +1,7 @@
 // Meal Averages and Daily Average align no column of their own: their values show as the
 // list's default aligns them, the same in a fresh session as after an analysis that aligned
 // the same columns on the decimal point.
+#include "ActiveWindow.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
@@ -48,9 +49,7 @@ class TestSummaryAlignment : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
-        w = Nutrofex::Instance();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY((w = nx::test::ActiveMainWindow()));
         nx::test::SetRows(w->DietList, {{"150", "gm", "A", "7", "Apple, raw"},
                                         MealMarkerRow("-20", "End of Breakfast"),
                                         {"250", "ml", "AB", "7", "Milk, whole"},

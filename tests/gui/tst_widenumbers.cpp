@@ -2,6 +2,7 @@
 // never drawn as its leading digits, which would read as another number: it shows as "#" marks,
 // with the whole value as a tool tip, which stays within the screen however long the value. A
 // number is any form the figures are read in, exponents among them.
+#include "ActiveWindow.h"
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "ListRows.h"
@@ -67,9 +68,7 @@ class TestWideNumbers : public QObject {
     void initTestCase() {
         QVERIFY(home.isValid());
         QVERIFY(home.buildDatabase(nx::test::FixtureSql() + ExponentFoodSql));
-        w = Nutrofex::Instance();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY((w = nx::test::ActiveMainWindow()));
     }
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
