@@ -75,7 +75,8 @@ class TestHeadings : public QObject {
     void nutrientDataHeadings() {
         QFETCH(int, column);
         QFETCH(QString, shown);
-        w->AnalyseDiet->click();
+        QTest::mouseClick(w->AnalyseDiet, Qt::LeftButton, Qt::KeyboardModifiers(),
+                          QPoint(8, w->AnalyseDiet->height() / 2));
         QVERIFY(w->Analysis->isVisible());
         QCOMPARE(HowHeadingShown(*w->Analysis, column), shown);
     }
