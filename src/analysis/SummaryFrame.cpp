@@ -144,6 +144,12 @@ bool BuildFromDatabase(SummaryAnalysis& analysis, SummaryTable& table,
 }
 
 void FillList(ListBox& list, const SummaryTable& table) {
+    // The table is the whole layout of Summary: a column it doesn't align shows the list's
+    // default, whatever an earlier analysis set there.
+    for (int column = 0; column < qMax(list.ColumnCount(), table.columnCount()); ++column) {
+        list.SetColumnAlignment(column, ColumnAlign::Left);
+        list.SetColumnAlignmentOffset(column, 0);
+    }
     list.SetRows(table.listRows());
     list.SetColumnCount(table.columnCount());
     list.SetHasHeading(true);

@@ -29,6 +29,10 @@ NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString&
 // infinite rather than 0: shown as 0, such a value would pass for the data.
 double StoredNumber(const QString& text);
 
+// Whether the whole text, blanks around it aside, is one number as StoredNumber reads it: any
+// form Val reads (sign, point, exponent), one beyond a double's range, or SQLite's "Inf".
+bool IsStoredNumber(const QString& text);
+
 // A stored value as the food details show it: the text as stored, or the mark when it reads as
 // a number that is not finite.
 QString StoredValueText(const QString& text);
