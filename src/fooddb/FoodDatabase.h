@@ -7,7 +7,7 @@
 
 #include <optional>
 
-// Where the food database lives, how a handler connects to it and the statements run on it.
+// Where the food database lives and the statements run on it (DatabaseAction.h connects).
 // Every statement binds its values as parameters; none is built from user text.
 namespace nx {
 
