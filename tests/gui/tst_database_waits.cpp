@@ -114,7 +114,8 @@ class TestDatabaseWaits : public QObject {
     }
 
     // A view that would run without end, or make the program hold gigabytes, ends start-up
-    // with one message giving the limit, and the statements that read it start once.
+    // with one message giving the limit, and the statements that read it start once; the
+    // category chooser is filled once the database can be read.
     void runawayViewAtStartUpIsStoppedOnce_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QByteArray>("table");
@@ -167,6 +168,11 @@ class TestDatabaseWaits : public QObject {
         modals.takeBeeps();
         if (once)
             QCOMPARE(connections.started(table), 1);
+        // The database made whole, the next action fills a chooser left empty.
+        QVERIFY(home.buildFixtureDatabase());
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        QVERIFY(modals.takeMessages().isEmpty());
     }
 
     // Another program's commit holds the database locked for a moment, from before the search
