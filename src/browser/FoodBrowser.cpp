@@ -100,7 +100,7 @@ void Nutrofex::CategoryPopUp_Open() {
         FillCategoryChooserWhenReadable(*this);
         return;
     }
-    // The blank entry's Change runs now, beside this still open (read-only) connection.
+    // The blank entry's Change runs now, from the same reading.
     CategoryPopUp->SetListIndex(0);
     db->Close();
 }
