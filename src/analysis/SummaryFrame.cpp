@@ -1,6 +1,6 @@
 #include "analysis/SummaryFrame.h"
 
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodRules.h"
 #include "mainwindow/Nutrofex.h"
@@ -199,6 +199,7 @@ SummaryTable BuildSummary(SummaryAnalysis& analysis, const QVector<ListModel::Ro
         return table;
     }
     bool built = false;
+    const DatabaseAction action;
     std::optional<SqliteDatabase> db = OpenFoodDatabase();
     if (db) {
         built = BuildFromDatabase(analysis, table, diet, *db);
