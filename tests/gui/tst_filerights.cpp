@@ -1,6 +1,7 @@
 // Saving diets and exports over files shared with other users: the save runs in a child process
 // that has dropped to an ordinary user (root passes every permission check), over files that
-// the test, as root, gives other owners, groups, modes and links; stat is read back after.
+// the test, as root, gives other owners, groups, modes and links; stat is read back after. Run
+// as an ordinary user, the test is that user and skips, by name, each case that needs another.
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
@@ -51,10 +52,18 @@ using Rows = QList<QStringList>;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-constexpr gid_t Team = 4242;  // a group the ordinary user belongs to
-constexpr gid_t Other = 4343; // a group the ordinary user is not in
+const bool Root = ::geteuid() == 0;
+// The ordinary user: 65534 when the test runs as root, otherwise the user running it.
+const uid_t Nobody = Root ? 65534 : ::geteuid();
+const gid_t NoGroup = Root ? 65534 : ::getegid();
+const gid_t Team = Root ? 4242 : ::getegid(); // a group the ordinary user belongs to
+
+// Skips the running case when preparing it needs root.
+#define SKIP_UNLESS_ROOT()                                                                         \
+    do {                                                                                           \
+        if (!Root)                                                                                 \
+            QSKIP("Preparing files of other users needs root (as in CI)");                         \
+    } while (false)
 
 const Rows Old{{"150", "gm", "A", "7", "Apple, raw"}};
 const Rows New{{"150", "gm", "A", "7", "Apple, raw"},
@@ -132,14 +141,18 @@ QString InChild(const std::function<QString()>& body) {
     return QString::fromUtf8(out);
 }
 
+bool DropToOrdinaryUser() {
+    const gid_t groups[] = {Team};
+    return ::setgroups(1, groups) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0;
+}
+
 // Runs `body` in a child process as the ordinary user (also in group Team), with the files it
 // may write limited to `sizeLimit` bytes (0: no limit).
 QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 0,
                        AtLimit atLimit = AtLimit::Fail) {
     return InChild([&] {
-        const gid_t groups[] = {Team};
-        if (::setgroups(1, groups) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0)
+        if (Root && !DropToOrdinaryUser())
             return QStringLiteral("<could not drop to the ordinary user>");
         if (sizeLimit > 0) {
             if (atLimit == AtLimit::Fail)
@@ -230,6 +243,50 @@ Attributes AttributesOf(const QString& path) {
 // Larger than the old file and its backup, smaller than the new diet or export.
 const rlim_t LimitBetweenOldAndNew = Document(Old, nx::DocumentForm::Resave).size() + 8;
 
+// A file capability as the kernel keeps it (version 2): CAP_NET_BIND_SERVICE, permitted and
+// effective.
+QByteArray Capability() {
+    QByteArray value;
+    for (quint32 word : {0x02000001u, 1u << 10, 0u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            value += char((word >> (8 * i)) & 0xFF);
+    return value;
+}
+
+constexpr char CapabilityAttribute[] = "security.capability";
+
+// Another process of the ordinary user that swaps two entries of a folder, over and over, until
+// it is ended.
+class Swapper {
+  public:
+    bool start(const QString& a, const QString& b) {
+        const QByteArray first = QFile::encodeName(a), second = QFile::encodeName(b);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (Root && !DropToOrdinaryUser())
+                ::_exit(1);
+            for (;;)
+                ::renameat2(AT_FDCWD, first.constData(), AT_FDCWD, second.constData(),
+                            RENAME_EXCHANGE);
+        }
+        return pid_ > 0;
+    }
+    ~Swapper() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
@@ -283,17 +340,15 @@ class TestFileRights : public QObject {
 
   private slots:
     void initTestCase() {
-        if (::geteuid() != 0)
-            QSKIP("Preparing files of other users needs root (as in CI)");
         QVERIFY(home.isValid());
         QVERIFY(dir.isValid());
-        QVERIFY(Own(dir.path(), 0, 0, 0755));
+        QVERIFY(Own(dir.path(), ::geteuid(), ::getegid(), 0755));
         // The backups of files written in place go to the cache folder, which the ordinary
         // user must be able to write.
         cache = dir.filePath(QStringLiteral("cache"));
         QVERIFY(QDir().mkpath(cache + QStringLiteral("/Nutrofex2")));
-        QVERIFY(Own(cache, 0, 0, 0777));
-        QVERIFY(Own(cache + QStringLiteral("/Nutrofex2"), 0, 0, 0777));
+        QVERIFY(Own(cache, ::geteuid(), ::getegid(), 0777));
+        QVERIFY(Own(cache + QStringLiteral("/Nutrofex2"), ::geteuid(), ::getegid(), 0777));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
         w = Nutrofex::Instance();
         modals.takeMessages();
@@ -368,6 +423,8 @@ class TestFileRights : public QObject {
         QFETCH(bool, secondLink);
         QFETCH(rlim_t, sizeLimit);
         QFETCH(QString, refusal);
+        if (folderOwner != Nobody || fileOwner != Nobody)
+            SKIP_UNLESS_ROOT();
 
         const QString where = folder(folderOwner, folderGroup, folderMode);
         QVERIFY(!where.isEmpty());
@@ -440,6 +497,8 @@ class TestFileRights : public QObject {
         QFETCH(uid_t, folderOwner);
         QFETCH(rlim_t, sizeLimit);
         QFETCH(QString, reason);
+        if (folderOwner != Nobody)
+            SKIP_UNLESS_ROOT();
         const QString where = folder(folderOwner, folderOwner, 0755);
         const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
         openChanged(save, QString());
@@ -466,7 +525,7 @@ class TestFileRights : public QObject {
     void newFileOnAFullDisk() {
         QFETCH(Save, save);
         QFETCH(bool, mounted);
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
         Rows many;
         for (int i = 0; i < 100; ++i)
@@ -494,33 +553,50 @@ class TestFileRights : public QObject {
     }
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
-    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache.
+    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
+    // Open Diet says where. The next good save of the file removes that backup, and only that.
     void cutWriteInPlaceIsNotOpened() {
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
-        QVERIFY(WriteBytes(path, old) && Own(path, 0, 0, 0666));
+        QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0666));
+        // A second name keeps the file from being replaced by a copy: it is written in place.
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(where + "/link.nx2").constData()),
+                 0);
+        const QString otherBackup = cache + QStringLiteral("/Nutrofex2/0-1-abcdef other.nx2");
+        QVERIFY(WriteBytes(otherBackup, old) && Own(otherBackup, Nobody, NoGroup, 0600));
         openChanged(Save::Diet, path);
         const QString shown = AsOrdinaryUser([&] { return saveOver(Save::Diet, path); },
                                              LimitBetweenOldAndNew, AtLimit::Die);
         QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
         QVERIFY(Bytes(path) != old);
+        QStringList kept = backups();
+        QCOMPARE(kept.size(), 2);
+        kept.removeAll(QStringLiteral("0-1-abcdef other.nx2"));
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
+        QCOMPARE(Bytes(backup), old);
 
         w->SetDirtyLaundry(false);
         modals.answerFile(path);
         w->OpenDiet();
         modals.takeDialogs();
-        QCOMPARE(modals.takePrompts(), QStringList{nx::NotANutrofexFileMessage});
-        const QStringList kept = backups();
-        QCOMPARE(kept.size(), 1);
-        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
-        QCOMPARE(Bytes(backup), old);
-        QVERIFY(QFile::remove(backup));
+        const QStringList prompts = modals.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(QLatin1String(nx::NotANutrofexFileMessage)) &&
+                     prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
+                 qPrintable(prompts[0]));
+
+        openChanged(Save::Diet, path);
+        QCOMPARE(AsOrdinaryUser([&] { return saveOver(Save::Diet, path); }), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(backups(), QStringList{"0-1-abcdef other.nx2"});
+        QVERIFY(QFile::remove(otherBackup));
     }
 
     // Two saves of one file written in place: the second waits for the first to finish.
     void aSaveInPlaceWaitsForAnotherOne() {
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
         QVERIFY(WriteBytes(path, old));
@@ -567,6 +643,7 @@ class TestFileRights : public QObject {
         QFETCH(int, folderMode);
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, followed);
+        SKIP_UNLESS_ROOT();
         const QString privateFolder = folder(0, 0, 0700);
         const QString target = privateFolder + QStringLiteral("/private.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
@@ -615,6 +692,8 @@ class TestFileRights : public QObject {
         QFETCH(bool, folderDefaultAcl);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, value);
+        if (byRoot)
+            SKIP_UNLESS_ROOT();
         const uid_t owner = byRoot ? 0 : Nobody;
         const QString where = folder(owner, owner, 0755);
         const QString path = where + QStringLiteral("/diet.nx2");
@@ -643,6 +722,120 @@ class TestFileRights : public QObject {
                  (Identity{0, before.owner, before.group, before.mode, before.links}));
         QCOMPARE(AttributesOf(path), attributes);
         QCOMPARE(QDir(where).entryList(QDir::Files | QDir::Hidden), QStringList{"diet.nx2"});
+    }
+
+    // A folder swapped for a link to a private folder, over and over, while its diet is saved:
+    // each save writes into the folder it looked at, so the private diet is written only where
+    // the link may be followed, and then as that diet, keeping its owner and mode; nothing is
+    // left in either folder.
+    void folderSwappedForALinkWhileSaving_data() {
+        QTest::addColumn<uid_t>("sharedOwner");
+        QTest::addColumn<int>("sharedMode");
+        QTest::addColumn<bool>("linkFollowed");
+        QTest::newRow("a sticky folder everyone may write") << uid_t(0) << 01777 << false;
+        // Followed also where the kernel protects links, so the race means the same there.
+        QTest::newRow("a folder of the other user") << Nobody << 0755 << true;
+    }
+
+    void folderSwappedForALinkWhileSaving() {
+        QFETCH(uid_t, sharedOwner);
+        QFETCH(int, sharedMode);
+        QFETCH(bool, linkFollowed);
+        SKIP_UNLESS_ROOT();
+        constexpr int Rounds = 50;
+        const QString privateFolder = folder(0, 0, 0700);
+        const QString privateDiet = privateFolder + QStringLiteral("/diet.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        const QByteArray saved = Document(New, nx::DocumentForm::Resave);
+        QVERIFY(WriteBytes(privateDiet, old) && Own(privateDiet, 0, 0, 0600));
+        const Identity privateIdentity = Identity::Of(privateDiet);
+
+        const QString shared = folder(sharedOwner, sharedOwner, sharedMode);
+        const QString real = shared + QStringLiteral("/d"), link = shared + QStringLiteral("/l");
+        QVERIFY(QDir().mkpath(real) && Own(real, Nobody, NoGroup, 0777));
+        QVERIFY(WriteBytes(real + QStringLiteral("/diet.nx2"), old));
+        QVERIFY(Own(real + QStringLiteral("/diet.nx2"), Nobody, NoGroup, 0666));
+        const QByteArray linkName = QFile::encodeName(link);
+        QCOMPARE(::symlink(QFile::encodeName(privateFolder).constData(), linkName.constData()), 0);
+        QCOMPARE(::lchown(linkName.constData(), Nobody, NoGroup), 0);
+
+        openChanged(Save::Diet, real + QStringLiteral("/diet.nx2"));
+        QStringList refusals;
+        {
+            Swapper swapper;
+            QVERIFY(swapper.start(real, link));
+            for (int round = 0; round < Rounds; ++round) {
+                const QString shown = saveOver(Save::Diet, w->DietFile);
+                if (!shown.isEmpty())
+                    refusals << shown;
+            }
+        }
+        for (const QString& shown : refusals)
+            QVERIFY2(!linkFollowed && shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
+                     qPrintable(shown));
+        const QString realNow = QFileInfo(real).isSymLink() ? link : real;
+        QVERIFY(!QFileInfo(realNow).isSymLink());
+        QCOMPARE(Entries(privateFolder), QStringList{"diet.nx2"});
+        QCOMPARE(Entries(realNow), QStringList{"diet.nx2"});
+        const Identity now = Identity::Of(privateDiet);
+        QCOMPARE((Identity{0, now.owner, now.group, now.mode, now.links}),
+                 (Identity{0, privateIdentity.owner, privateIdentity.group, privateIdentity.mode,
+                           privateIdentity.links}));
+        if (!linkFollowed)
+            QCOMPARE(Bytes(privateDiet), old);
+        else
+            QVERIFY(Bytes(privateDiet) == old || Bytes(privateDiet) == saved);
+        const Identity other = Identity::Of(realNow + QStringLiteral("/diet.nx2"));
+        QCOMPARE((Identity{0, other.owner, other.group, other.mode, 1}),
+                 (Identity{0, Nobody, NoGroup, 0666, 1}));
+    }
+
+    // The set-id bits and a file capability, which the kernel clears on a write, are still there
+    // after a save, by a renamed copy and in place alike.
+    void setIdBitsAndCapabilityKept_data() {
+        QTest::addColumn<bool>("byRoot");
+        QTest::addColumn<bool>("inPlace"); // a second hard link keeps the copy from its place
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("capability");
+        QTest::newRow("setgid 2774 by rename, as the owner") << false << false << 02774 << false;
+        QTest::newRow("setuid 4764 by rename, as the owner") << false << false << 04764 << false;
+        QTest::newRow("setgid 2774 in place, as the owner") << false << true << 02774 << false;
+        QTest::newRow("setuid 4764 in place, as the owner") << false << true << 04764 << false;
+        QTest::newRow("a capability by rename, as root") << true << false << 0755 << true;
+        QTest::newRow("a capability in place, as root") << true << true << 0755 << true;
+    }
+
+    void setIdBitsAndCapabilityKept() {
+        QFETCH(bool, byRoot);
+        QFETCH(bool, inPlace);
+        QFETCH(int, mode);
+        QFETCH(bool, capability);
+        if (byRoot)
+            SKIP_UNLESS_ROOT();
+        const uid_t owner = byRoot ? 0 : Nobody;
+        const gid_t group = byRoot ? 0 : Team;
+        const QString where = folder(owner, byRoot ? 0 : NoGroup, 0755);
+        const QString path = where + QStringLiteral("/diet.nx2");
+        const QByteArray file = QFile::encodeName(path);
+        QVERIFY(WriteBytes(path, Document(Old, nx::DocumentForm::Plain)));
+        if (inPlace)
+            QCOMPARE(::link(file.constData(), QFile::encodeName(where + "/link.nx2").constData()),
+                     0);
+        QVERIFY(Own(path, owner, group, mode));
+        const QByteArray cap = Capability();
+        if (capability && ::setxattr(file.constData(), CapabilityAttribute, cap.constData(),
+                                     size_t(cap.size()), 0) != 0)
+            QSKIP("This machine gives no file capabilities");
+        const Identity before = Identity::Of(path);
+
+        openChanged(Save::Diet, path);
+        auto save = [&] { return saveOver(Save::Diet, path); };
+        QCOMPARE(byRoot ? save() : AsOrdinaryUser(save), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        const Identity after = Identity::Of(path);
+        QCOMPARE(after.inode == before.inode, inPlace);
+        QCOMPARE(after.mode, mode);
+        QCOMPARE(AttributesOf(path).value(CapabilityAttribute), capability ? cap : QByteArray());
     }
 };
 
