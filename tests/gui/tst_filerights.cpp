@@ -2,13 +2,16 @@
 // that has dropped to an ordinary user (root passes every permission check), over files that
 // the test, as root, gives other owners, groups, modes and links; stat is read back after. Run
 // as an ordinary user, the test is that user and skips, by name, each case that needs another.
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
+#include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
+#include "platform/FileLock.h"
 #include "platform/FollowLinks.h"
 #include "platform/ListBox.h"
 #include "platform/SafeFile.h"
@@ -29,15 +32,11 @@
 #include <tuple>
 
 #include <csignal>
-#include <cstddef>
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -46,6 +45,7 @@
 #include <unistd.h>
 
 using nx::test::Bytes;
+using nx::test::InChild;
 using nx::test::ScriptedModals;
 using nx::test::WriteBytes;
 using Rows = QList<QStringList>;
@@ -107,39 +107,6 @@ bool Own(const QString& path, uid_t owner, gid_t group, int mode) {
 // How the child meets its file-size limit: as the program meets it (the write fails), or ended
 // by the signal halfway through a write, as a crash or a kill would end it.
 enum class AtLimit { Fail, Die };
-
-// Runs `body` in a child process; gives what it returns, or why the child failed.
-QString InChild(const std::function<QString()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("<no pipe>");
-    const pid_t child = ::fork();
-    if (child < 0)
-        return QStringLiteral("<no fork>");
-    if (child == 0) {
-        ::close(channel[0]);
-        const QByteArray out = body().toUtf8();
-        const ssize_t written = ::write(channel[1], out.constData(), size_t(out.size()));
-        ::_exit(written == out.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("<child failed, status %1>").arg(status);
-    return QString::fromUtf8(out);
-}
 
 bool DropToOrdinaryUser() {
     const gid_t groups[] = {Team};
@@ -212,15 +179,8 @@ bool FillASmallFileSystemAt(const QString& folder) {
 
 // In a child process: every pwrite fails with `error` from now on.
 bool FailWritesAtOffsets(int error) {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return nx::test::FilterSystemCall(__NR_pwrite64,
+                                      SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA));
 }
 
 using Attributes = QMap<QByteArray, QByteArray>;
@@ -287,9 +247,66 @@ QStringList Entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
+// Another program that holds the lock every save of a file takes. With `holdMs`, it reads the
+// file after that long and then lets go; without, it holds the lock until it is ended.
+class LockHolder {
+  public:
+    bool start(const QString& path, int holdMs) {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return false;
+        const QByteArray name = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(channel[0]);
+            const int fd = ::open(name.constData(), O_RDONLY);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)!::write(channel[1], &ok, 1);
+            if (holdMs <= 0)
+                for (;;)
+                    ::pause();
+            QThread::msleep(holdMs);
+            const QByteArray seen = Bytes(path);
+            (void)!::write(channel[1], seen.constData(), size_t(seen.size()));
+            ::_exit(0);
+        }
+        ::close(channel[1]);
+        out_ = channel[0];
+        char ok = '0';
+        return pid_ > 0 && ::read(out_, &ok, 1) == 1 && ok == '1';
+    }
+    // What the file held when the holder let go.
+    QByteArray seenBeforeLettingGo() {
+        QByteArray seen;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;)
+            seen.append(buffer, n);
+        return seen;
+    }
+    ~LockHolder() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0)
+            ::close(out_);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+// What O_TMPFILE adds to O_DIRECTORY.
+constexpr quint32 UnnamedFileFlag = 020000000;
+
+// How a save meets the file it writes.
+enum class Road { NewFile, ByRename, InPlace };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Road)
 
 class TestFileRights : public QObject {
     Q_OBJECT
@@ -305,6 +322,22 @@ class TestFileRights : public QObject {
         const QString path = dir.filePath(QString::number(++count));
         if (!QDir().mkpath(path) || !Own(path, owner, group, mode))
             return {};
+        return path;
+    }
+
+    // A diet file in a fresh folder of the ordinary user, met by a save on `road` (a second
+    // name keeps a copy from taking its place); the diet is changed since, or new.
+    QString dietMetOn(Road road, Save save = Save::Diet) {
+        const QString where = folder(Nobody, NoGroup, 0755);
+        const QString path = where + (save == Save::Diet ? "/diet.nx2" : "/diet.csv");
+        if (road != Road::NewFile && !WriteBytes(path, Document(Old, nx::DocumentForm::Plain)))
+            return {};
+        if (road == Road::InPlace &&
+            ::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(where + "/link.nx2").constData()) != 0)
+            return {};
+        openChanged(save, road == Road::NewFile ? QString() : path);
+        w->FileHasGotName = road != Road::NewFile;
         return path;
     }
 
@@ -836,6 +869,197 @@ class TestFileRights : public QObject {
         QCOMPARE(after.inode == before.inode, inPlace);
         QCOMPARE(after.mode, mode);
         QCOMPARE(AttributesOf(path).value(CapabilityAttribute), capability ? cap : QByteArray());
+    }
+
+    // Any name the file system takes saves, also the longest, and so does a path as long as the
+    // system takes: the copy has a short name of its own, or none.
+    void namesUpToTheSystemsLimitSave_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<bool>("longestPath");
+        QTest::newRow("diet, a name of 255 bytes") << Save::Diet << false;
+        QTest::newRow("export, a name of 255 bytes") << Save::Export << false;
+        QTest::newRow("diet, a path of 4095 bytes") << Save::Diet << true;
+        QTest::newRow("export, a path of 4095 bytes") << Save::Export << true;
+    }
+
+    void namesUpToTheSystemsLimitSave() {
+        QFETCH(Save, save);
+        QFETCH(bool, longestPath);
+        constexpr int NameMax = 255, PathMax = 4095;
+        QString where = folder(Nobody, NoGroup, 0755);
+        while (longestPath && PathMax - where.size() - 1 > NameMax)
+            where +=
+                QLatin1Char('/') +
+                QString(std::min<qsizetype>(200, PathMax - where.size() - 102), QLatin1Char('p'));
+        QVERIFY(QDir().mkpath(where));
+        const int length = longestPath ? PathMax - int(where.size()) - 1 : NameMax;
+        QVERIFY(length > 4 && length <= NameMax);
+        const QString name = QString(length - 4, QLatin1Char('n')) +
+                             (save == Save::Diet ? QStringLiteral(".nx2") : QStringLiteral(".csv"));
+        const QString path = where + QLatin1Char('/') + name;
+        QCOMPARE(QFile::encodeName(path).size(), longestPath ? PathMax : where.size() + 256);
+
+        openChanged(save, QString(), Old);
+        w->FileHasGotName = false;
+        QCOMPARE(saveOver(save, path), QString()); // a new file
+        nx::test::SetRows(w->DietList, New);
+        QCOMPARE(saveOver(save, path), QString()); // replaced
+        w->TabPanel1->setCurrentIndex(0);
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), QStringList{name});
+    }
+
+    // A save by rename and a save in place both take the file's lock: with another program
+    // holding it, the save waits until it lets go, or says so after the wait.
+    void aSaveWaitsForTheFilesLock_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<bool>("lettingGo");
+        QTest::newRow("by rename, the other program lets go") << Road::ByRename << true;
+        QTest::newRow("in place, the other program lets go") << Road::InPlace << true;
+        QTest::newRow("by rename, the other program holds on") << Road::ByRename << false;
+        QTest::newRow("in place, the other program holds on") << Road::InPlace << false;
+    }
+
+    void aSaveWaitsForTheFilesLock() {
+        QFETCH(Road, road);
+        QFETCH(bool, lettingGo);
+        QCOMPARE(nx::DefaultLockWait, std::chrono::seconds(10)); // as the README says
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        LockHolder other;
+        QVERIFY(other.start(path, lettingGo ? 300 : 0));
+        if (!lettingGo)
+            nx::LockWait = std::chrono::milliseconds(200);
+        const QString shown = saveOver(Save::Diet, path);
+        nx::LockWait = nx::DefaultLockWait;
+        if (lettingGo) {
+            QCOMPARE(shown, QString());
+            QCOMPARE(other.seenBeforeLettingGo(), old);
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        } else {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + QLatin1String(nx::FileInUseReason)),
+                     qPrintable(shown));
+            QCOMPARE(Bytes(path), old);
+        }
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // A save killed before its copy takes the file's place leaves nothing beside the file, nor
+    // a backup, and the file as it was.
+    void aKillBeforeTheRenameLeavesNothing_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<int>("systemCall"); // the save is killed at its first call of it
+        const std::pair<const char*, int> calls[] = {{"the first write", __NR_pwrite64},
+                                                     {"the first flush", __NR_fdatasync},
+                                                     {"naming the copy", __NR_linkat}};
+        for (const auto& [when, call] : calls) {
+            QTest::addRow("new file, at %s", when) << Road::NewFile << call;
+            QTest::addRow("by rename, at %s", when) << Road::ByRename << call;
+            QTest::addRow("in place, at %s", when) << Road::InPlace << call;
+        }
+    }
+
+    void aKillBeforeTheRenameLeavesNothing() {
+        QFETCH(Road, road);
+        QFETCH(int, systemCall);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        const QString shown = InChild([&] {
+            if (!nx::test::FilterSystemCall(systemCall, SECCOMP_RET_KILL_PROCESS))
+                return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
+        QCOMPARE(Entries(where), listing);
+        if (road != Road::NewFile)
+            QCOMPARE(Bytes(path), Document(Old, nx::DocumentForm::Plain));
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // Where the file system has no unnamed files, the copy has a short name of its own until it
+    // takes the file's place, and that name is gone after.
+    void savesWithoutUnnamedFiles_data() {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("new file") << Road::NewFile;
+        QTest::newRow("by rename") << Road::ByRename;
+    }
+
+    void savesWithoutUnnamedFiles() {
+        QFETCH(Road, road);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString shown = InChild([&] {
+            if (!nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
+                                            UnnamedFileFlag))
+                return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QCOMPARE(shown, QString());
+        QVERIFY(Bytes(path).startsWith("Kestrelbay"));
+        QCOMPARE(Entries(QFileInfo(path).path()), QStringList{"diet.nx2"});
+    }
+
+    // Links the kernel follows are followed the same way: a relative target, ".." after a link
+    // (the folder above the link's target, not above the link), a sticky folder not everyone may
+    // write; a loop ends with the system's reason.
+    void linksAsTheKernelFollowsThem_data() {
+        QTest::addColumn<QByteArray>("linkTarget"); // of <case>/links/diet.nx2 or its folder
+        QTest::addColumn<QString>("saveAs");        // under <case>
+        QTest::addColumn<int>("linksMode");
+        QTest::addColumn<QString>("written"); // under <case>; "": nothing
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a relative target")
+            << QByteArray("../files/diet.nx2") << "links/diet.nx2" << 0755 << "files/diet.nx2"
+            << "";
+        QTest::newRow(".. after a link") << QByteArray("../files/sub")
+                                         << "links/diet.nx2/../diet.nx2" << 0755 << "files/diet.nx2"
+                                         << "";
+        QTest::newRow("a loop") << QByteArray("diet.nx2") << "links/diet.nx2" << 0755 << ""
+                                << qt_error_string(ELOOP);
+        QTest::newRow("another user's link in a sticky folder not everyone may write")
+            << QByteArray("../files/diet.nx2") << "links/diet.nx2" << 01775 << "files/diet.nx2"
+            << "";
+    }
+
+    void linksAsTheKernelFollowsThem() {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(QString, saveAs);
+        QFETCH(int, linksMode);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        const bool otherUsersLink = linksMode & S_ISVTX;
+        if (otherUsersLink)
+            SKIP_UNLESS_ROOT();
+        const QString where = folder(::geteuid(), ::getegid(), 0755);
+        QVERIFY(QDir().mkpath(where + "/files/sub") && QDir().mkpath(where + "/links"));
+        QVERIFY(Own(where + "/links", ::geteuid(), ::getegid(), linksMode));
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(where + "/files/diet.nx2", old));
+        const QByteArray link = QFile::encodeName(where + "/links/diet.nx2");
+        QCOMPARE(::symlink(linkTarget.constData(), link.constData()), 0);
+        if (otherUsersLink)
+            QCOMPARE(::lchown(link.constData(), Nobody, NoGroup), 0);
+
+        openChanged(Save::Diet, where + QLatin1Char('/') + saveAs);
+        const QString shown = saveOver(Save::Diet, w->DietFile);
+        if (reason.isEmpty())
+            QCOMPARE(shown, QString());
+        else
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + reason), qPrintable(shown));
+        QVERIFY(QFileInfo(QFile::decodeName(link)).isSymLink());
+        QCOMPARE(Bytes(where + "/files/diet.nx2"),
+                 written.isEmpty() ? old : Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(where + "/files"), (QStringList{"diet.nx2", "sub"}));
+        QCOMPARE(Entries(where + "/files/sub"), QStringList());
     }
 };
 
