@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "LockHolder.h"
 #include "ScriptedModals.h"
 #include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
@@ -46,6 +47,7 @@
 
 using nx::test::Bytes;
 using nx::test::InChild;
+using nx::test::LockHolder;
 using nx::test::ScriptedModals;
 using nx::test::WriteBytes;
 using Rows = QList<QStringList>;
@@ -246,56 +248,6 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
-
-// Another program that holds the lock every save of a file takes. With `holdMs`, it reads the
-// file after that long and then lets go; without, it holds the lock until it is ended.
-class LockHolder {
-  public:
-    bool start(const QString& path, int holdMs) {
-        int channel[2];
-        if (::pipe(channel) != 0)
-            return false;
-        const QByteArray name = QFile::encodeName(path);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(channel[0]);
-            const int fd = ::open(name.constData(), O_RDONLY);
-            const char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
-            (void)!::write(channel[1], &ok, 1);
-            if (holdMs <= 0)
-                for (;;)
-                    ::pause();
-            QThread::msleep(holdMs);
-            const QByteArray seen = Bytes(path);
-            (void)!::write(channel[1], seen.constData(), size_t(seen.size()));
-            ::_exit(0);
-        }
-        ::close(channel[1]);
-        out_ = channel[0];
-        char ok = '0';
-        return pid_ > 0 && ::read(out_, &ok, 1) == 1 && ok == '1';
-    }
-    // What the file held when the holder let go.
-    QByteArray seenBeforeLettingGo() {
-        QByteArray seen;
-        char buffer[4096];
-        for (ssize_t n; (n = ::read(out_, buffer, sizeof buffer)) > 0;)
-            seen.append(buffer, n);
-        return seen;
-    }
-    ~LockHolder() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0)
-            ::close(out_);
-    }
-
-  private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-};
 
 // What O_TMPFILE adds to O_DIRECTORY.
 constexpr quint32 UnnamedFileFlag = 020000000;
