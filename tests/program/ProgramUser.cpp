@@ -16,7 +16,8 @@
 
 namespace {
 
-enum class Stage { Splash, MainWindow, Exporting, Done };
+// Presses are queued, so a stage ends when the window it opens is seen, not when it is pressed.
+enum class Stage { Splash, MainWindow, Exporting, Written };
 Stage stage = Stage::Splash;
 
 QPushButton* VisibleButton(const QString& caption) {
@@ -35,12 +36,12 @@ void Answer(QWidget* modal) {
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         std::printf("%s\n", qPrintable(box->text()));
         std::fflush(stdout);
-        if (stage == Stage::Exporting)
-            stage = Stage::Done;
         Press(box->buttons().constFirst());
     } else if (auto* files = qobject_cast<QFileDialog*>(modal)) {
         files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
             ->setText(qEnvironmentVariable("NX_EXPORT_TO"));
+        if (stage == Stage::Exporting)
+            stage = Stage::Written;
         Press(files->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save));
     }
 }
@@ -61,7 +62,8 @@ void Step() {
             Press(exportTable);
             stage = Stage::Exporting;
         }
-    } else if (stage == Stage::Exporting || stage == Stage::Done) {
+    } else if (stage == Stage::Written) {
+        // The save dialog is gone, and with it the export and any message it showed.
         QApplication::quit();
     }
 }
