@@ -6,6 +6,7 @@
 #include "diet/DietDocument.h"
 #include "diet/DietFileNames.h"
 #include "diet/SavePrompts.h"
+#include "platform/Backups.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
@@ -70,6 +71,18 @@ void BindDietToFile(Nutrofex& w, const QString& path) {
     w.SetDirtyLaundry(false);
 }
 
+// A save cut off by a crash or a kill leaves a file that is refused; its earlier content waits
+// in a backup, which the user is pointed to.
+QString Refusal(const QFile& file) {
+    QString message = QLatin1String(nx::NotANutrofexFileMessage);
+    const QStringList backups = nx::BackupsOf(file.handle());
+    if (!backups.isEmpty())
+        message += QStringLiteral("\n\nA save of this file was cut off. Its earlier content "
+                                  "waits in:\n") +
+                   backups.join(QLatin1Char('\n'));
+    return message;
+}
+
 } // namespace
 
 void Nutrofex::SaveDiet() {
@@ -121,7 +134,7 @@ void Nutrofex::OpenDiet() {
         return;
     }
     if (!rows) {
-        nx::MsgBox(QLatin1String(nx::NotANutrofexFileMessage));
+        nx::MsgBox(Refusal(file));
         return;
     }
     QVector<nx::ListModel::Row> listRows;

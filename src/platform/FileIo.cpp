@@ -1,7 +1,5 @@
 #include "platform/FileIo.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -17,15 +15,6 @@ bool Descriptor::close() {
 
 namespace {
 
-QByteArray RandomSuffix() {
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray suffix(6, '\0');
-    for (char& c : suffix)
-        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
-    return suffix;
-}
-
 // The file's content goes in two steps: everything from `from` on, then the bytes before it.
 template <typename WriteRange> bool WriteFirstByteLast(int to, off_t size, WriteRange write) {
     static constexpr char stand_in = '\0';
@@ -36,31 +25,6 @@ template <typename WriteRange> bool WriteFirstByteLast(int to, off_t size, Write
 }
 
 } // namespace
-
-TemporaryBeside::TemporaryBeside(const QByteArray& target, mode_t mode) : target_(target) {
-    for (int attempt = 0; attempt < 100 && !fd_.valid(); ++attempt) {
-        name_ = target + '.' + RandomSuffix();
-        fd_.reset(
-            ::open(name_.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode));
-        if (!fd_.valid() && errno != EEXIST)
-            break;
-    }
-    created_ = fd_.valid();
-}
-
-TemporaryBeside::~TemporaryBeside() {
-    if (!created_ || renamed_)
-        return;
-    const int code = errno;
-    fd_.close();
-    ::unlink(name_.constData());
-    errno = code;
-}
-
-bool TemporaryBeside::renameOver() {
-    renamed_ = fd_.close() && ::rename(name_.constData(), target_.constData()) == 0;
-    return renamed_;
-}
 
 bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset) {
     while (size > 0) {

@@ -1,7 +1,7 @@
 #pragma once
 
-// The system calls the safe saves are built from: descriptors that close on every path, whole
-// writes, and temporary files beside the file they will replace.
+// The system calls the safe saves are built from: descriptors that close on every path and whole
+// writes that never leave a file beginning like a complete one.
 #include <QByteArray>
 
 #include <sys/types.h>
@@ -15,6 +15,11 @@ class Descriptor {
     ~Descriptor() { close(); }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : fd_(other.release()) {}
+    Descriptor& operator=(Descriptor&& other) noexcept {
+        reset(other.release());
+        return *this;
+    }
     int get() const { return fd_; }
     bool valid() const { return fd_ >= 0; }
     void reset(int fd) {
@@ -26,28 +31,6 @@ class Descriptor {
 
   private:
     int fd_;
-};
-
-// A file created beside `target` under a name nobody else uses, removed again unless it was
-// renamed over the target.
-class TemporaryBeside {
-  public:
-    TemporaryBeside(const QByteArray& target, mode_t mode);
-    ~TemporaryBeside();
-    TemporaryBeside(const TemporaryBeside&) = delete;
-    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
-    bool valid() const { return fd_.valid(); }
-    int fd() const { return fd_.get(); }
-    bool close() { return fd_.close(); }
-    // Takes the target's place; errno tells why when it fails.
-    bool renameOver();
-
-  private:
-    QByteArray target_;
-    QByteArray name_;
-    Descriptor fd_;
-    bool created_ = false;
-    bool renamed_ = false;
 };
 
 bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset);

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,18 +20,13 @@ QList<QByteArray> Names(const QByteArray& path) {
     return names;
 }
 
-std::optional<QByteArray> WorkingFolder() {
-    char* cwd = ::getcwd(nullptr, 0);
-    if (!cwd)
-        return std::nullopt;
-    QByteArray folder(cwd);
-    std::free(cwd);
-    return folder;
+Descriptor OpenFolder(int at, const char* name) {
+    return Descriptor(::openat(at, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::optional<QByteArray> LinkTarget(const QByteArray& link, off_t size) {
+std::optional<QByteArray> LinkTarget(int link, off_t size) {
     QByteArray target(qsizetype(size > 0 ? size : PATH_MAX), '\0');
-    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    const ssize_t n = ::readlinkat(link, "", target.data(), size_t(target.size()));
     if (n < 0)
         return std::nullopt;
     target.truncate(n);
@@ -46,54 +41,50 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
 
 } // namespace
 
-std::optional<QByteArray> FollowLinksSafely(const QByteArray& path, QString* reason) {
-    auto fail = [reason](int code) -> std::optional<QByteArray> {
+std::optional<FileInFolder> FollowLinksSafely(const QByteArray& path, QString* reason) {
+    auto fail = [reason](int code) -> std::optional<FileInFolder> {
         *reason = qt_error_string(code);
         return std::nullopt;
     };
+    Descriptor folder = OpenFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".");
     QList<QByteArray> rest = Names(path);
-    if (!path.startsWith('/')) {
-        const std::optional<QByteArray> cwd = WorkingFolder();
-        if (!cwd)
-            return fail(errno);
-        rest = Names(*cwd) + rest;
-    }
-    QByteArray resolved; // empty: the root folder
     int links = 0;
-    while (!rest.isEmpty()) {
+    while (folder.valid()) {
+        if (rest.isEmpty())
+            return FileInFolder{std::move(folder), "."};
         const QByteArray name = rest.takeFirst();
-        if (name == "..") {
-            resolved.truncate(std::max<qsizetype>(0, resolved.lastIndexOf('/')));
-            continue;
-        }
-        const QByteArray candidate = resolved + '/' + name;
+        Descriptor entry(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
-        if (::lstat(candidate.constData(), &st) != 0) {
+        if (!entry.valid() || ::fstat(entry.get(), &st) != 0) {
             if (errno == ENOENT && rest.isEmpty())
-                return candidate;
+                return FileInFolder{std::move(folder), name};
             return fail(errno);
         }
-        if (!S_ISLNK(st.st_mode)) {
-            resolved = candidate;
-            continue;
+        if (S_ISLNK(st.st_mode)) {
+            struct stat folderStat;
+            if (++links > MostLinks)
+                return fail(ELOOP);
+            if (::fstat(folder.get(), &folderStat) != 0)
+                return fail(errno);
+            if (!MayFollow(st, folderStat)) {
+                *reason = QString::fromLatin1(UnsafeLinkReason);
+                return std::nullopt;
+            }
+            const std::optional<QByteArray> target = LinkTarget(entry.get(), st.st_size);
+            if (!target)
+                return fail(errno);
+            if (target->startsWith('/'))
+                folder = OpenFolder(AT_FDCWD, "/");
+            rest = Names(*target) + rest;
+        } else if (rest.isEmpty()) {
+            return FileInFolder{std::move(folder), name};
+        } else if (!S_ISDIR(st.st_mode)) {
+            return fail(ENOTDIR);
+        } else {
+            folder = std::move(entry);
         }
-        struct stat folder;
-        if (++links > MostLinks)
-            return fail(ELOOP);
-        if (::stat(resolved.isEmpty() ? "/" : resolved.constData(), &folder) != 0)
-            return fail(errno);
-        if (!MayFollow(st, folder)) {
-            *reason = QString::fromLatin1(UnsafeLinkReason);
-            return std::nullopt;
-        }
-        const std::optional<QByteArray> target = LinkTarget(candidate, st.st_size);
-        if (!target)
-            return fail(errno);
-        if (target->startsWith('/'))
-            resolved.clear();
-        rest = Names(*target) + rest;
     }
-    return resolved.isEmpty() ? QByteArray("/") : resolved;
+    return fail(errno);
 }
 
 } // namespace nx

@@ -1,20 +1,18 @@
 #include "platform/SafeFile.h"
 
+#include "platform/Backups.h"
+#include "platform/CopyInFolder.h"
 #include "platform/FileIdentity.h"
 #include "platform/FileIo.h"
+#include "platform/FileLock.h"
 #include "platform/FollowLinks.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
-#include <QThread>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,43 +23,69 @@ QString ErrnoText(int code) {
     return qt_error_string(code);
 }
 
-// How long a save waits for another one of the same file to finish.
-constexpr int LockWaitMs = 10000;
+// How often a save starts over when the file it waited for was replaced in the meantime.
+constexpr int MostAttempts = 10;
 
-// A new file: written beside its name and renamed into place, so a failure leaves no half file.
-// It is created as any new file is: the umask, or the folder's default ACL, decides its rights.
-bool WriteNewFile(const QByteArray& target, const QByteArray& bytes, QString* reason) {
-    TemporaryBeside copy(target, 0666);
-    if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.renameOver())
-        return true;
+enum class Outcome { Saved, Failed, Again };
+
+// A new file: complete before it takes its name, so a failure or a kill leaves nothing. It is
+// created as any new file is: the umask, or the folder's default ACL, decides its rights.
+Outcome WriteNewFile(const FileInFolder& place, const QByteArray& bytes, QString* reason) {
+    CopyInFolder copy(place.folder.get(), 0666);
+    if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.replace(place.name))
+        return Outcome::Saved;
     *reason = ErrnoText(errno);
-    return false;
+    return Outcome::Failed;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The file that was examined, opened without following a link or waiting on a pipe; an invalid
+// descriptor with errno 0 when its name now names another one.
+Descriptor OpenExamined(const FileInFolder& place, const struct stat& old, int access) {
+    Descriptor file(::openat(place.folder.get(), place.name.constData(),
+                             access | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st;
+    if (file.valid() && (::fstat(file.get(), &st) != 0 || !SameFile(st, old))) {
+        file.reset(-1);
+        errno = 0;
+    }
+    return file;
+}
+
+// Any descriptor a lock can be taken on: reading, or writing when the file may not be read.
+Descriptor OpenToLock(const FileInFolder& place, const struct stat& old) {
+    Descriptor file = OpenExamined(place, old, O_RDONLY);
+    return file.valid() || errno != EACCES ? std::move(file) : OpenExamined(place, old, O_WRONLY);
+}
+
+// Whether the name still names the locked file: another save may have replaced it meanwhile.
+bool StillNamed(const FileInFolder& place, int file) {
+    struct stat named, locked;
+    return ::fstatat(place.folder.get(), place.name.constData(), &named, AT_SYMLINK_NOFOLLOW) ==
+               0 &&
+           ::fstat(file, &locked) == 0 && SameFile(named, locked);
 }
 
 // Root may write anything, yet a file nobody may write is not replaced behind its back; anyone
 // else needs the right to write the file itself, not only its folder.
-bool MayWrite(const QByteArray& target, const struct stat& st, QString* reason) {
-    if ((st.st_mode & 0222) != 0 &&
-        ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) == 0)
+bool MayWrite(int file, const struct stat& st, QString* reason) {
+    if ((st.st_mode & 0222) != 0 && ::faccessat(file, "", W_OK, AT_EACCESS | AT_EMPTY_PATH) == 0)
         return true;
     const bool noRight = (st.st_mode & 0222) == 0 || errno == EACCES;
     *reason = noRight ? QString::fromLatin1(ReadOnlyFileReason) : ErrnoText(errno);
     return false;
 }
 
-QByteArray FolderOf(const QByteArray& target) {
-    const qsizetype slash = target.lastIndexOf('/');
-    return slash <= 0 ? QByteArray("/") : target.left(slash);
-}
-
 // Whether the file can be swapped for a renamed copy at all: it has no other names, and the user
 // may create and rename files in its folder, which a sticky folder allows only over one's own
 // files or in one's own folder.
-bool RenameCanKeepName(const QByteArray& target, const struct stat& old) {
-    const QByteArray folder = FolderOf(target);
+bool RenameCanKeepName(int folder, const struct stat& old) {
     struct stat st;
-    if (old.st_nlink != 1 || ::stat(folder.constData(), &st) != 0 ||
-        ::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+    if (old.st_nlink != 1 || ::fstat(folder, &st) != 0 ||
+        ::faccessat(folder, "", W_OK | X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0)
         return false;
     const uid_t user = ::geteuid();
     return !(st.st_mode & S_ISVTX) || user == 0 || st.st_uid == user || old.st_uid == user;
@@ -69,92 +93,97 @@ bool RenameCanKeepName(const QByteArray& target, const struct stat& old) {
 
 enum class Replaced { Yes, Failed, NotThisWay };
 
-// The new content in a copy beside the file, given all the file is known by, then renamed over
-// it. NotThisWay, leaving nothing behind, when the copy can't be given all of it.
-Replaced ReplaceByRename(const QByteArray& target, const struct stat& old, const QByteArray& bytes,
-                         QString* reason) {
-    if (!RenameCanKeepName(target, old))
+// The new content in a copy in the file's folder, given all the file is known by, then renamed
+// over it. NotThisWay, leaving nothing behind, when the copy can't be given all of it. The rights
+// a write clears are given after the content.
+Replaced ReplaceByRename(const FileInFolder& place, int original, const struct stat& old,
+                         const QByteArray& bytes, QString* reason) {
+    if (!RenameCanKeepName(place.folder.get(), old))
         return Replaced::NotThisWay;
-    TemporaryBeside copy(target, 0600);
-    if (!copy.valid() || !GiveIdentity(copy.fd(), target, old))
+    const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(original, old);
+    CopyInFolder copy(place.folder.get(), 0600);
+    if (!rights || !copy.valid() || !GiveOwnerAndAttributes(copy.fd(), original, old))
         return Replaced::NotThisWay;
-    if (WriteContent(copy.fd(), bytes) && copy.renameOver())
+    if (!WriteContent(copy.fd(), bytes)) {
+        *reason = ErrnoText(errno);
+        return Replaced::Failed;
+    }
+    if (!SetWriteClearedRights(copy.fd(), *rights) || !HasOwnerAndMode(copy.fd(), old))
+        return Replaced::NotThisWay;
+    if (copy.replace(place.name))
         return Replaced::Yes;
     *reason = ErrnoText(errno);
     return Replaced::Failed;
 }
 
-// Another save of the same file, from this program or another copy of it, finishes first.
-bool LockForWriting(int fd, QString* reason) {
-    QDeadlineTimer deadline(LockWaitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-            *reason =
-                errno == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason) : ErrnoText(errno);
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// Where the earlier content of a file written in place waits until the new one is complete.
-QString BackupFolder() {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    return cache.isEmpty() ? QString() : cache + QStringLiteral("/Nutrofex2");
-}
-
-QByteArray BaseName(const QByteArray& target) {
-    return target.mid(target.lastIndexOf('/') + 1);
-}
-
-// Writes the file itself, so it stays the same file for every name and owner it has.
-bool RewriteInPlace(const QByteArray& target, const QByteArray& bytes, QString* error) {
-    // Non-blocking, so something swapped in for the file since it was looked at can't hang us;
-    // not through a link planted since.
-    Descriptor file(
-        ::open(target.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW));
+// Writes the file itself, so it stays the same file for every name and owner it has. Its
+// earlier content waits in a whole backup before the file is touched.
+bool RewriteInPlace(const FileInFolder& place, const struct stat& old, const QByteArray& bytes,
+                    QString* error) {
+    Descriptor file = OpenExamined(place, old, O_RDWR);
     if (!file.valid()) {
-        *error = ErrnoText(errno);
+        *error = errno != 0 ? ErrnoText(errno) : QString::fromLatin1(FileInUseReason);
         return false;
     }
-    struct stat st;
-    if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        *error = QString::fromLatin1(NotARegularFileReason);
+    const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(file.get(), old);
+    Backup backup(file.get(), old, place.name);
+    if (!rights || !backup.error().isEmpty()) {
+        *error = rights ? backup.error() : ErrnoText(errno);
         return false;
     }
-    if (!LockForWriting(file.get(), error))
-        return false;
-
-    const QString folder = BackupFolder();
-    QByteArray backupName;
-    Descriptor backup;
-    if (!folder.isEmpty() && QDir().mkpath(folder)) {
-        backupName = QFile::encodeName(folder) + '/' + BaseName(target).left(64) + ".backup-XXXXXX";
-        backup.reset(::mkostemp(backupName.data(), O_CLOEXEC));
-    }
-    if (!backup.valid() || !CopyContent(file.get(), backup.get())) {
-        const int code = errno;
-        if (backup.valid())
-            ::unlink(backupName.constData());
-        *error = QStringLiteral("No backup copy of the earlier file could be made in %1.\n%2")
-                     .arg(QDir::toNativeSeparators(folder), ErrnoText(code));
-        return false;
-    }
-
-    if (WriteContent(file.get(), bytes)) {
-        ::unlink(backupName.constData());
+    const bool written = WriteContent(file.get(), bytes);
+    const int code = errno;
+    // Wherever the user may set them; elsewhere the kernel's clearing stands.
+    (void)SetWriteClearedRights(file.get(), *rights);
+    if (written) {
+        RemoveBackupsOf(old);
         return true;
     }
-    *error = ErrnoText(errno);
+    *error = ErrnoText(code);
     // Put the earlier content back; keep the backup when even that fails.
-    if (CopyContent(backup.get(), file.get())) {
-        ::unlink(backupName.constData());
+    if (CopyContent(backup.fd(), file.get())) {
+        backup.remove();
+        (void)SetWriteClearedRights(file.get(), *rights);
     } else {
-        *error += QStringLiteral("\nThe earlier content is kept in %1.")
-                      .arg(QDir::toNativeSeparators(QFile::decodeName(backupName)));
+        *error += QStringLiteral("\nThe earlier content is kept in %1.").arg(backup.path());
     }
     return false;
+}
+
+// One try at saving over whatever the name names now.
+Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, QString* reason) {
+    struct stat old;
+    if (::fstatat(place.folder.get(), place.name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return WriteNewFile(place, bytes, reason);
+        *reason = ErrnoText(errno);
+        return Outcome::Failed;
+    }
+    if (S_ISDIR(old.st_mode) || !S_ISREG(old.st_mode)) {
+        *reason = QString::fromLatin1(S_ISDIR(old.st_mode) ? FolderReason : NotARegularFileReason);
+        return Outcome::Failed;
+    }
+    const Descriptor file = OpenToLock(place, old);
+    if (!file.valid() && errno == 0)
+        return Outcome::Again;
+    if (!file.valid()) {
+        *reason = ErrnoText(errno);
+        return Outcome::Failed;
+    }
+    if (!MayWrite(file.get(), old, reason) || !LockForWriting(file.get(), reason))
+        return Outcome::Failed;
+    if (!StillNamed(place, file.get()))
+        return Outcome::Again;
+    switch (ReplaceByRename(place, file.get(), old, bytes, reason)) {
+    case Replaced::Yes:
+        RemoveBackupsOf(old);
+        return Outcome::Saved;
+    case Replaced::Failed:
+        return Outcome::Failed;
+    case Replaced::NotThisWay:
+        break;
+    }
+    return RewriteInPlace(place, old, bytes, reason) ? Outcome::Saved : Outcome::Failed;
 }
 
 void IgnoreSignal(int) {}
@@ -165,35 +194,21 @@ bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* erro
     QString ignored;
     QString& reason = error ? *error : ignored;
     // A symbolic link stays: what it points to is written, where following it is safe.
-    const std::optional<QByteArray> target = FollowLinksSafely(QFile::encodeName(path), &reason);
-    if (!target)
+    const std::optional<FileInFolder> place = FollowLinksSafely(QFile::encodeName(path), &reason);
+    if (!place)
         return false;
-    struct stat old;
-    if (::lstat(target->constData(), &old) != 0) {
-        if (errno == ENOENT)
-            return WriteNewFile(*target, bytes, &reason);
-        reason = ErrnoText(errno);
-        return false;
+    for (int attempt = 0; attempt < MostAttempts; ++attempt) {
+        switch (SaveIn(*place, bytes, &reason)) {
+        case Outcome::Saved:
+            return true;
+        case Outcome::Failed:
+            return false;
+        case Outcome::Again:
+            break;
+        }
     }
-    if (S_ISDIR(old.st_mode)) {
-        reason = QString::fromLatin1(FolderReason);
-        return false;
-    }
-    if (!S_ISREG(old.st_mode)) {
-        reason = QString::fromLatin1(NotARegularFileReason);
-        return false;
-    }
-    if (!MayWrite(*target, old, &reason))
-        return false;
-    switch (ReplaceByRename(*target, old, bytes, &reason)) {
-    case Replaced::Yes:
-        return true;
-    case Replaced::Failed:
-        return false;
-    case Replaced::NotThisWay:
-        break;
-    }
-    return RewriteInPlace(*target, bytes, &reason);
+    reason = QString::fromLatin1(FileInUseReason);
+    return false;
 }
 
 void KeepFileSizeLimitFromEndingTheProgram() {

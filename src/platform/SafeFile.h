@@ -23,13 +23,15 @@ inline constexpr char FolderReason[] = "It is a folder.";
 inline constexpr char FileInUseReason[] = "Another program is writing the file.";
 
 // Gives the file at path the new content, never leaving neither the old nor the new content.
-// A new file is written beside its name and renamed into place. An existing file keeps its
-// owner, group, mode, extended attributes, ACL and other hard links: it is replaced by a renamed
-// copy that is given all of them, or, where that can't be done, written in place under a lock,
-// with its earlier content kept in a backup copy in the user's cache folder until the new content
-// is complete (and put back when writing fails). A file the user may not write is refused, and
-// for root a file without any write permission; so is anything that is not a regular file.
-// Symbolic links are followed only where the kernel's protection of links would follow them.
+// The folder is looked up once and every later step acts on it, so what was checked is what is
+// written. A new file is written unnamed and named once it is complete. An existing file keeps
+// its owner, group, mode (set-id bits too), file capability, extended attributes, ACL and other
+// hard links: it is replaced by a copy that is given all of them, or, where that can't be done,
+// written in place, its earlier content kept in a backup in the user's cache folder until the
+// new content is complete (and put back when writing fails). Either way the save holds the file's
+// lock. A file the user may not write is refused, and for root a file without any write
+// permission; so is anything that is not a regular file. Symbolic links are followed only where
+// the kernel's protection of links would follow them.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
 // A write past the file-size limit then fails like any other (EFBIG) instead of ending the

@@ -1,13 +1,18 @@
 // Saving diets and exports over files shared with other users: the save runs in a child process
 // that has dropped to an ordinary user (root passes every permission check), over files that
-// the test, as root, gives other owners, groups, modes and links; stat is read back after.
+// the test, as root, gives other owners, groups, modes and links; stat is read back after. Run
+// as an ordinary user, the test is that user and skips, by name, each case that needs another.
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "LockHolder.h"
 #include "ScriptedModals.h"
+#include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
+#include "platform/FileLock.h"
 #include "platform/FollowLinks.h"
 #include "platform/ListBox.h"
 #include "platform/SafeFile.h"
@@ -28,15 +33,11 @@
 #include <tuple>
 
 #include <csignal>
-#include <cstddef>
 #include <fcntl.h>
 #include <grp.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -45,16 +46,26 @@
 #include <unistd.h>
 
 using nx::test::Bytes;
+using nx::test::InChild;
+using nx::test::LockHolder;
 using nx::test::ScriptedModals;
 using nx::test::WriteBytes;
 using Rows = QList<QStringList>;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-constexpr gid_t NoGroup = 65534;
-constexpr gid_t Team = 4242;  // a group the ordinary user belongs to
-constexpr gid_t Other = 4343; // a group the ordinary user is not in
+const bool Root = ::geteuid() == 0;
+// The ordinary user: 65534 when the test runs as root, otherwise the user running it.
+const uid_t Nobody = Root ? 65534 : ::geteuid();
+const gid_t NoGroup = Root ? 65534 : ::getegid();
+const gid_t Team = Root ? 4242 : ::getegid(); // a group the ordinary user belongs to
+
+// Skips the running case when preparing it needs root.
+#define SKIP_UNLESS_ROOT()                                                                         \
+    do {                                                                                           \
+        if (!Root)                                                                                 \
+            QSKIP("Preparing files of other users needs root (as in CI)");                         \
+    } while (false)
 
 const Rows Old{{"150", "gm", "A", "7", "Apple, raw"}};
 const Rows New{{"150", "gm", "A", "7", "Apple, raw"},
@@ -99,37 +110,10 @@ bool Own(const QString& path, uid_t owner, gid_t group, int mode) {
 // by the signal halfway through a write, as a crash or a kill would end it.
 enum class AtLimit { Fail, Die };
 
-// Runs `body` in a child process; gives what it returns, or why the child failed.
-QString InChild(const std::function<QString()>& body) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return QStringLiteral("<no pipe>");
-    const pid_t child = ::fork();
-    if (child < 0)
-        return QStringLiteral("<no fork>");
-    if (child == 0) {
-        ::close(channel[0]);
-        const QByteArray out = body().toUtf8();
-        const ssize_t written = ::write(channel[1], out.constData(), size_t(out.size()));
-        ::_exit(written == out.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray out;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(channel[0], buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        out.append(buffer, n);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return QStringLiteral("<child failed, status %1>").arg(status);
-    return QString::fromUtf8(out);
+bool DropToOrdinaryUser() {
+    const gid_t groups[] = {Team};
+    return ::setgroups(1, groups) == 0 && ::setresgid(NoGroup, NoGroup, NoGroup) == 0 &&
+           ::setresuid(Nobody, Nobody, Nobody) == 0;
 }
 
 // Runs `body` in a child process as the ordinary user (also in group Team), with the files it
@@ -137,9 +121,7 @@ QString InChild(const std::function<QString()>& body) {
 QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 0,
                        AtLimit atLimit = AtLimit::Fail) {
     return InChild([&] {
-        const gid_t groups[] = {Team};
-        if (::setgroups(1, groups) != 0 || ::setresgid(NoGroup, NoGroup, NoGroup) != 0 ||
-            ::setresuid(Nobody, Nobody, Nobody) != 0)
+        if (Root && !DropToOrdinaryUser())
             return QStringLiteral("<could not drop to the ordinary user>");
         if (sizeLimit > 0) {
             if (atLimit == AtLimit::Fail)
@@ -199,15 +181,8 @@ bool FillASmallFileSystemAt(const QString& folder) {
 
 // In a child process: every pwrite fails with `error` from now on.
 bool FailWritesAtOffsets(int error) {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_pwrite64, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return nx::test::FilterSystemCall(__NR_pwrite64,
+                                      SECCOMP_RET_ERRNO | (quint32(error) & SECCOMP_RET_DATA));
 }
 
 using Attributes = QMap<QByteArray, QByteArray>;
@@ -230,9 +205,60 @@ Attributes AttributesOf(const QString& path) {
 // Larger than the old file and its backup, smaller than the new diet or export.
 const rlim_t LimitBetweenOldAndNew = Document(Old, nx::DocumentForm::Resave).size() + 8;
 
+// A file capability as the kernel keeps it (version 2): CAP_NET_BIND_SERVICE, permitted and
+// effective.
+QByteArray Capability() {
+    QByteArray value;
+    for (quint32 word : {0x02000001u, 1u << 10, 0u, 0u, 0u})
+        for (int i = 0; i < 4; ++i)
+            value += char((word >> (8 * i)) & 0xFF);
+    return value;
+}
+
+constexpr char CapabilityAttribute[] = "security.capability";
+
+// Another process of the ordinary user that swaps two entries of a folder, over and over, until
+// it is ended.
+class Swapper {
+  public:
+    bool start(const QString& a, const QString& b) {
+        const QByteArray first = QFile::encodeName(a), second = QFile::encodeName(b);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (Root && !DropToOrdinaryUser())
+                ::_exit(1);
+            for (;;)
+                ::renameat2(AT_FDCWD, first.constData(), AT_FDCWD, second.constData(),
+                            RENAME_EXCHANGE);
+        }
+        return pid_ > 0;
+    }
+    ~Swapper() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// What O_TMPFILE adds to O_DIRECTORY.
+constexpr quint32 UnnamedFileFlag = 020000000;
+
+// How a save meets the file it writes.
+enum class Road { NewFile, ByRename, InPlace };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
+Q_DECLARE_METATYPE(Road)
 
 class TestFileRights : public QObject {
     Q_OBJECT
@@ -248,6 +274,22 @@ class TestFileRights : public QObject {
         const QString path = dir.filePath(QString::number(++count));
         if (!QDir().mkpath(path) || !Own(path, owner, group, mode))
             return {};
+        return path;
+    }
+
+    // A diet file in a fresh folder of the ordinary user, met by a save on `road` (a second
+    // name keeps a copy from taking its place); the diet is changed since, or new.
+    QString dietMetOn(Road road, Save save = Save::Diet) {
+        const QString where = folder(Nobody, NoGroup, 0755);
+        const QString path = where + (save == Save::Diet ? "/diet.nx2" : "/diet.csv");
+        if (road != Road::NewFile && !WriteBytes(path, Document(Old, nx::DocumentForm::Plain)))
+            return {};
+        if (road == Road::InPlace &&
+            ::link(QFile::encodeName(path).constData(),
+                   QFile::encodeName(where + "/link.nx2").constData()) != 0)
+            return {};
+        openChanged(save, road == Road::NewFile ? QString() : path);
+        w->FileHasGotName = road != Road::NewFile;
         return path;
     }
 
@@ -283,17 +325,15 @@ class TestFileRights : public QObject {
 
   private slots:
     void initTestCase() {
-        if (::geteuid() != 0)
-            QSKIP("Preparing files of other users needs root (as in CI)");
         QVERIFY(home.isValid());
         QVERIFY(dir.isValid());
-        QVERIFY(Own(dir.path(), 0, 0, 0755));
+        QVERIFY(Own(dir.path(), ::geteuid(), ::getegid(), 0755));
         // The backups of files written in place go to the cache folder, which the ordinary
         // user must be able to write.
         cache = dir.filePath(QStringLiteral("cache"));
         QVERIFY(QDir().mkpath(cache + QStringLiteral("/Nutrofex2")));
-        QVERIFY(Own(cache, 0, 0, 0777));
-        QVERIFY(Own(cache + QStringLiteral("/Nutrofex2"), 0, 0, 0777));
+        QVERIFY(Own(cache, ::geteuid(), ::getegid(), 0777));
+        QVERIFY(Own(cache + QStringLiteral("/Nutrofex2"), ::geteuid(), ::getegid(), 0777));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
         w = Nutrofex::Instance();
         modals.takeMessages();
@@ -368,6 +408,8 @@ class TestFileRights : public QObject {
         QFETCH(bool, secondLink);
         QFETCH(rlim_t, sizeLimit);
         QFETCH(QString, refusal);
+        if (folderOwner != Nobody || fileOwner != Nobody)
+            SKIP_UNLESS_ROOT();
 
         const QString where = folder(folderOwner, folderGroup, folderMode);
         QVERIFY(!where.isEmpty());
@@ -440,6 +482,8 @@ class TestFileRights : public QObject {
         QFETCH(uid_t, folderOwner);
         QFETCH(rlim_t, sizeLimit);
         QFETCH(QString, reason);
+        if (folderOwner != Nobody)
+            SKIP_UNLESS_ROOT();
         const QString where = folder(folderOwner, folderOwner, 0755);
         const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
         openChanged(save, QString());
@@ -466,7 +510,7 @@ class TestFileRights : public QObject {
     void newFileOnAFullDisk() {
         QFETCH(Save, save);
         QFETCH(bool, mounted);
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + (save == Save::Diet ? "/new.nx2" : "/new.csv");
         Rows many;
         for (int i = 0; i < 100; ++i)
@@ -494,33 +538,50 @@ class TestFileRights : public QObject {
     }
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
-    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache.
+    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
+    // Open Diet says where. The next good save of the file removes that backup, and only that.
     void cutWriteInPlaceIsNotOpened() {
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
-        QVERIFY(WriteBytes(path, old) && Own(path, 0, 0, 0666));
+        QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0666));
+        // A second name keeps the file from being replaced by a copy: it is written in place.
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(where + "/link.nx2").constData()),
+                 0);
+        const QString otherBackup = cache + QStringLiteral("/Nutrofex2/0-1-abcdef other.nx2");
+        QVERIFY(WriteBytes(otherBackup, old) && Own(otherBackup, Nobody, NoGroup, 0600));
         openChanged(Save::Diet, path);
         const QString shown = AsOrdinaryUser([&] { return saveOver(Save::Diet, path); },
                                              LimitBetweenOldAndNew, AtLimit::Die);
         QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
         QVERIFY(Bytes(path) != old);
+        QStringList kept = backups();
+        QCOMPARE(kept.size(), 2);
+        kept.removeAll(QStringLiteral("0-1-abcdef other.nx2"));
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
+        QCOMPARE(Bytes(backup), old);
 
         w->SetDirtyLaundry(false);
         modals.answerFile(path);
         w->OpenDiet();
         modals.takeDialogs();
-        QCOMPARE(modals.takePrompts(), QStringList{nx::NotANutrofexFileMessage});
-        const QStringList kept = backups();
-        QCOMPARE(kept.size(), 1);
-        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
-        QCOMPARE(Bytes(backup), old);
-        QVERIFY(QFile::remove(backup));
+        const QStringList prompts = modals.takePrompts();
+        QCOMPARE(prompts.size(), 1);
+        QVERIFY2(prompts[0].startsWith(QLatin1String(nx::NotANutrofexFileMessage)) &&
+                     prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
+                 qPrintable(prompts[0]));
+
+        openChanged(Save::Diet, path);
+        QCOMPARE(AsOrdinaryUser([&] { return saveOver(Save::Diet, path); }), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(backups(), QStringList{"0-1-abcdef other.nx2"});
+        QVERIFY(QFile::remove(otherBackup));
     }
 
     // Two saves of one file written in place: the second waits for the first to finish.
     void aSaveInPlaceWaitsForAnotherOne() {
-        const QString where = folder(0, 0, 0755);
+        const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
         QVERIFY(WriteBytes(path, old));
@@ -567,6 +628,7 @@ class TestFileRights : public QObject {
         QFETCH(int, folderMode);
         QFETCH(uid_t, linkOwner);
         QFETCH(bool, followed);
+        SKIP_UNLESS_ROOT();
         const QString privateFolder = folder(0, 0, 0700);
         const QString target = privateFolder + QStringLiteral("/private.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
@@ -615,6 +677,8 @@ class TestFileRights : public QObject {
         QFETCH(bool, folderDefaultAcl);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, value);
+        if (byRoot)
+            SKIP_UNLESS_ROOT();
         const uid_t owner = byRoot ? 0 : Nobody;
         const QString where = folder(owner, owner, 0755);
         const QString path = where + QStringLiteral("/diet.nx2");
@@ -643,6 +707,311 @@ class TestFileRights : public QObject {
                  (Identity{0, before.owner, before.group, before.mode, before.links}));
         QCOMPARE(AttributesOf(path), attributes);
         QCOMPARE(QDir(where).entryList(QDir::Files | QDir::Hidden), QStringList{"diet.nx2"});
+    }
+
+    // A folder swapped for a link to a private folder, over and over, while its diet is saved:
+    // each save writes into the folder it looked at, so the private diet is written only where
+    // the link may be followed, and then as that diet, keeping its owner and mode; nothing is
+    // left in either folder.
+    void folderSwappedForALinkWhileSaving_data() {
+        QTest::addColumn<uid_t>("sharedOwner");
+        QTest::addColumn<int>("sharedMode");
+        QTest::addColumn<bool>("linkFollowed");
+        QTest::newRow("a sticky folder everyone may write") << uid_t(0) << 01777 << false;
+        // Followed also where the kernel protects links, so the race means the same there.
+        QTest::newRow("a folder of the other user") << Nobody << 0755 << true;
+    }
+
+    void folderSwappedForALinkWhileSaving() {
+        QFETCH(uid_t, sharedOwner);
+        QFETCH(int, sharedMode);
+        QFETCH(bool, linkFollowed);
+        SKIP_UNLESS_ROOT();
+        constexpr int Rounds = 50;
+        const QString privateFolder = folder(0, 0, 0700);
+        const QString privateDiet = privateFolder + QStringLiteral("/diet.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        const QByteArray saved = Document(New, nx::DocumentForm::Resave);
+        QVERIFY(WriteBytes(privateDiet, old) && Own(privateDiet, 0, 0, 0600));
+        const Identity privateIdentity = Identity::Of(privateDiet);
+
+        const QString shared = folder(sharedOwner, sharedOwner, sharedMode);
+        const QString real = shared + QStringLiteral("/d"), link = shared + QStringLiteral("/l");
+        QVERIFY(QDir().mkpath(real) && Own(real, Nobody, NoGroup, 0777));
+        QVERIFY(WriteBytes(real + QStringLiteral("/diet.nx2"), old));
+        QVERIFY(Own(real + QStringLiteral("/diet.nx2"), Nobody, NoGroup, 0666));
+        const QByteArray linkName = QFile::encodeName(link);
+        QCOMPARE(::symlink(QFile::encodeName(privateFolder).constData(), linkName.constData()), 0);
+        QCOMPARE(::lchown(linkName.constData(), Nobody, NoGroup), 0);
+
+        openChanged(Save::Diet, real + QStringLiteral("/diet.nx2"));
+        QStringList refusals;
+        {
+            Swapper swapper;
+            QVERIFY(swapper.start(real, link));
+            for (int round = 0; round < Rounds; ++round) {
+                const QString shown = saveOver(Save::Diet, w->DietFile);
+                if (!shown.isEmpty())
+                    refusals << shown;
+            }
+        }
+        for (const QString& shown : refusals)
+            QVERIFY2(!linkFollowed && shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
+                     qPrintable(shown));
+        const QString realNow = QFileInfo(real).isSymLink() ? link : real;
+        QVERIFY(!QFileInfo(realNow).isSymLink());
+        QCOMPARE(Entries(privateFolder), QStringList{"diet.nx2"});
+        QCOMPARE(Entries(realNow), QStringList{"diet.nx2"});
+        const Identity now = Identity::Of(privateDiet);
+        QCOMPARE((Identity{0, now.owner, now.group, now.mode, now.links}),
+                 (Identity{0, privateIdentity.owner, privateIdentity.group, privateIdentity.mode,
+                           privateIdentity.links}));
+        if (!linkFollowed)
+            QCOMPARE(Bytes(privateDiet), old);
+        else
+            QVERIFY(Bytes(privateDiet) == old || Bytes(privateDiet) == saved);
+        const Identity other = Identity::Of(realNow + QStringLiteral("/diet.nx2"));
+        QCOMPARE((Identity{0, other.owner, other.group, other.mode, 1}),
+                 (Identity{0, Nobody, NoGroup, 0666, 1}));
+    }
+
+    // The set-id bits and a file capability, which the kernel clears on a write, are still there
+    // after a save, by a renamed copy and in place alike.
+    void setIdBitsAndCapabilityKept_data() {
+        QTest::addColumn<bool>("byRoot");
+        QTest::addColumn<bool>("inPlace"); // a second hard link keeps the copy from its place
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("capability");
+        QTest::newRow("setgid 2774 by rename, as the owner") << false << false << 02774 << false;
+        QTest::newRow("setuid 4764 by rename, as the owner") << false << false << 04764 << false;
+        QTest::newRow("setgid 2774 in place, as the owner") << false << true << 02774 << false;
+        QTest::newRow("setuid 4764 in place, as the owner") << false << true << 04764 << false;
+        QTest::newRow("a capability by rename, as root") << true << false << 0755 << true;
+        QTest::newRow("a capability in place, as root") << true << true << 0755 << true;
+    }
+
+    void setIdBitsAndCapabilityKept() {
+        QFETCH(bool, byRoot);
+        QFETCH(bool, inPlace);
+        QFETCH(int, mode);
+        QFETCH(bool, capability);
+        if (byRoot)
+            SKIP_UNLESS_ROOT();
+        const uid_t owner = byRoot ? 0 : Nobody;
+        const gid_t group = byRoot ? 0 : Team;
+        const QString where = folder(owner, byRoot ? 0 : NoGroup, 0755);
+        const QString path = where + QStringLiteral("/diet.nx2");
+        const QByteArray file = QFile::encodeName(path);
+        QVERIFY(WriteBytes(path, Document(Old, nx::DocumentForm::Plain)));
+        if (inPlace)
+            QCOMPARE(::link(file.constData(), QFile::encodeName(where + "/link.nx2").constData()),
+                     0);
+        QVERIFY(Own(path, owner, group, mode));
+        const QByteArray cap = Capability();
+        if (capability && ::setxattr(file.constData(), CapabilityAttribute, cap.constData(),
+                                     size_t(cap.size()), 0) != 0)
+            QSKIP("This machine gives no file capabilities");
+        const Identity before = Identity::Of(path);
+
+        openChanged(Save::Diet, path);
+        auto save = [&] { return saveOver(Save::Diet, path); };
+        QCOMPARE(byRoot ? save() : AsOrdinaryUser(save), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        const Identity after = Identity::Of(path);
+        QCOMPARE(after.inode == before.inode, inPlace);
+        QCOMPARE(after.mode, mode);
+        QCOMPARE(AttributesOf(path).value(CapabilityAttribute), capability ? cap : QByteArray());
+    }
+
+    // Any name the file system takes saves, also the longest, and so does a path as long as the
+    // system takes: the copy has a short name of its own, or none.
+    void namesUpToTheSystemsLimitSave_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<bool>("longestPath");
+        QTest::newRow("diet, a name of 255 bytes") << Save::Diet << false;
+        QTest::newRow("export, a name of 255 bytes") << Save::Export << false;
+        QTest::newRow("diet, a path of 4095 bytes") << Save::Diet << true;
+        QTest::newRow("export, a path of 4095 bytes") << Save::Export << true;
+    }
+
+    void namesUpToTheSystemsLimitSave() {
+        QFETCH(Save, save);
+        QFETCH(bool, longestPath);
+        constexpr int NameMax = 255, PathMax = 4095;
+        QString where = folder(Nobody, NoGroup, 0755);
+        while (longestPath && PathMax - where.size() - 1 > NameMax)
+            where +=
+                QLatin1Char('/') +
+                QString(std::min<qsizetype>(200, PathMax - where.size() - 102), QLatin1Char('p'));
+        QVERIFY(QDir().mkpath(where));
+        const int length = longestPath ? PathMax - int(where.size()) - 1 : NameMax;
+        QVERIFY(length > 4 && length <= NameMax);
+        const QString name = QString(length - 4, QLatin1Char('n')) +
+                             (save == Save::Diet ? QStringLiteral(".nx2") : QStringLiteral(".csv"));
+        const QString path = where + QLatin1Char('/') + name;
+        QCOMPARE(QFile::encodeName(path).size(), longestPath ? PathMax : where.size() + 256);
+
+        openChanged(save, QString(), Old);
+        w->FileHasGotName = false;
+        QCOMPARE(saveOver(save, path), QString()); // a new file
+        nx::test::SetRows(w->DietList, New);
+        QCOMPARE(saveOver(save, path), QString()); // replaced
+        w->TabPanel1->setCurrentIndex(0);
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), QStringList{name});
+    }
+
+    // A save by rename and a save in place both take the file's lock: with another program
+    // holding it, the save waits until it lets go, or says so after the wait.
+    void aSaveWaitsForTheFilesLock_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<bool>("lettingGo");
+        QTest::newRow("by rename, the other program lets go") << Road::ByRename << true;
+        QTest::newRow("in place, the other program lets go") << Road::InPlace << true;
+        QTest::newRow("by rename, the other program holds on") << Road::ByRename << false;
+        QTest::newRow("in place, the other program holds on") << Road::InPlace << false;
+    }
+
+    void aSaveWaitsForTheFilesLock() {
+        QFETCH(Road, road);
+        QFETCH(bool, lettingGo);
+        QCOMPARE(nx::DefaultLockWait, std::chrono::seconds(10)); // as the README says
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        LockHolder other;
+        QVERIFY(other.start(path, lettingGo ? 300 : 0));
+        if (!lettingGo)
+            nx::LockWait = std::chrono::milliseconds(200);
+        const QString shown = saveOver(Save::Diet, path);
+        nx::LockWait = nx::DefaultLockWait;
+        if (lettingGo) {
+            QCOMPARE(shown, QString());
+            QCOMPARE(other.seenBeforeLettingGo(), old);
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        } else {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + QLatin1String(nx::FileInUseReason)),
+                     qPrintable(shown));
+            QCOMPARE(Bytes(path), old);
+        }
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // A save killed before its copy takes the file's place leaves nothing beside the file, nor
+    // a backup, and the file as it was.
+    void aKillBeforeTheRenameLeavesNothing_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<int>("systemCall"); // the save is killed at its first call of it
+        const std::pair<const char*, int> calls[] = {{"the first write", __NR_pwrite64},
+                                                     {"the first flush", __NR_fdatasync},
+                                                     {"naming the copy", __NR_linkat}};
+        for (const auto& [when, call] : calls) {
+            QTest::addRow("new file, at %s", when) << Road::NewFile << call;
+            QTest::addRow("by rename, at %s", when) << Road::ByRename << call;
+            QTest::addRow("in place, at %s", when) << Road::InPlace << call;
+        }
+    }
+
+    void aKillBeforeTheRenameLeavesNothing() {
+        QFETCH(Road, road);
+        QFETCH(int, systemCall);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        const QString shown = InChild([&] {
+            if (!nx::test::FilterSystemCall(systemCall, SECCOMP_RET_KILL_PROCESS))
+                return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
+        QCOMPARE(Entries(where), listing);
+        if (road != Road::NewFile)
+            QCOMPARE(Bytes(path), Document(Old, nx::DocumentForm::Plain));
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // Where the file system has no unnamed files, the copy has a short name of its own until it
+    // takes the file's place, and that name is gone after.
+    void savesWithoutUnnamedFiles_data() {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("new file") << Road::NewFile;
+        QTest::newRow("by rename") << Road::ByRename;
+    }
+
+    void savesWithoutUnnamedFiles() {
+        QFETCH(Road, road);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString shown = InChild([&] {
+            if (!nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
+                                            UnnamedFileFlag))
+                return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QCOMPARE(shown, QString());
+        QVERIFY(Bytes(path).startsWith("Kestrelbay"));
+        QCOMPARE(Entries(QFileInfo(path).path()), QStringList{"diet.nx2"});
+    }
+
+    // Links the kernel follows are followed the same way: a relative target, ".." after a link
+    // (the folder above the link's target, not above the link), a sticky folder not everyone may
+    // write; a loop ends with the system's reason.
+    void linksAsTheKernelFollowsThem_data() {
+        QTest::addColumn<QByteArray>("linkTarget"); // of <case>/links/diet.nx2 or its folder
+        QTest::addColumn<QString>("saveAs");        // under <case>
+        QTest::addColumn<int>("linksMode");
+        QTest::addColumn<QString>("written"); // under <case>; "": nothing
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a relative target")
+            << QByteArray("../files/diet.nx2") << "links/diet.nx2" << 0755 << "files/diet.nx2"
+            << "";
+        QTest::newRow(".. after a link") << QByteArray("../files/sub")
+                                         << "links/diet.nx2/../diet.nx2" << 0755 << "files/diet.nx2"
+                                         << "";
+        QTest::newRow("a loop") << QByteArray("diet.nx2") << "links/diet.nx2" << 0755 << ""
+                                << qt_error_string(ELOOP);
+        QTest::newRow("another user's link in a sticky folder not everyone may write")
+            << QByteArray("../files/diet.nx2") << "links/diet.nx2" << 01775 << "files/diet.nx2"
+            << "";
+    }
+
+    void linksAsTheKernelFollowsThem() {
+        QFETCH(QByteArray, linkTarget);
+        QFETCH(QString, saveAs);
+        QFETCH(int, linksMode);
+        QFETCH(QString, written);
+        QFETCH(QString, reason);
+        const bool otherUsersLink = linksMode & S_ISVTX;
+        if (otherUsersLink)
+            SKIP_UNLESS_ROOT();
+        const QString where = folder(::geteuid(), ::getegid(), 0755);
+        QVERIFY(QDir().mkpath(where + "/files/sub") && QDir().mkpath(where + "/links"));
+        QVERIFY(Own(where + "/links", ::geteuid(), ::getegid(), linksMode));
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(where + "/files/diet.nx2", old));
+        const QByteArray link = QFile::encodeName(where + "/links/diet.nx2");
+        QCOMPARE(::symlink(linkTarget.constData(), link.constData()), 0);
+        if (otherUsersLink)
+            QCOMPARE(::lchown(link.constData(), Nobody, NoGroup), 0);
+
+        openChanged(Save::Diet, where + QLatin1Char('/') + saveAs);
+        const QString shown = saveOver(Save::Diet, w->DietFile);
+        if (reason.isEmpty())
+            QCOMPARE(shown, QString());
+        else
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + reason), qPrintable(shown));
+        QVERIFY(QFileInfo(QFile::decodeName(link)).isSymLink());
+        QCOMPARE(Bytes(where + "/files/diet.nx2"),
+                 written.isEmpty() ? old : Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(where + "/files"), (QStringList{"diet.nx2", "sub"}));
+        QCOMPARE(Entries(where + "/files/sub"), QStringList());
     }
 };
 

@@ -4,12 +4,15 @@
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "LockHolder.h"
 #include "RealModals.h"
 #include "app/NXMenuBar.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
+#include "platform/FileLock.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
+#include "platform/SafeFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -19,6 +22,7 @@
 #include <QTest>
 
 using nx::test::Bytes;
+using nx::test::LockHolder;
 using nx::test::RealModals;
 using nx::test::RowsOf;
 using nx::test::WriteBytes;
@@ -233,6 +237,48 @@ class TestRealDialogs : public QObject {
         QCOMPARE(
             QDir(config.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList());
+    }
+
+    // The longest name the file system takes, typed into the real save dialog without its
+    // extension, saves.
+    void theLongestNameSaves() {
+        bindToTestFolder();
+        setDiet(Diet, true);
+        const QString typed(251, QLatin1Char('n'));
+        real.thenSaveAs(typed);
+        NXMenuBar::Instance().FileSaveDietAs()->trigger();
+        QCOMPARE(real.takeSeen(), QStringList{QDir(dir.path()).absolutePath()});
+        const QString saved = dir.filePath(typed + QStringLiteral(".nx2"));
+        QVERIFY(Bytes(saved).startsWith("Kestrelbay"));
+        QCOMPARE(w->DietFile, saved);
+        QVERIFY(!w->DirtyLaundry());
+        QVERIFY(QFile::remove(saved));
+    }
+
+    // Ctrl+S while another program writes the file: after the wait, the real message box says
+    // so, OK closes it, and the diet stays unsaved.
+    void aSaveOfAFileInUseSaysSo() {
+        const QString path = dir.filePath(QStringLiteral("inuse.nx2"));
+        QVERIFY(WriteBytes(path, Earlier));
+        w->DietFile = path;
+        w->FileHasGotName = true;
+        setDiet(Diet, true);
+        LockHolder other;
+        QVERIFY(other.start(path, 0));
+        nx::LockWait = std::chrono::milliseconds(200);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(NXMenuBar::Instance().FileSaveDiet()->isEnabled());
+        real.thenPress(QMessageBox::Ok);
+        QTest::keyClick(w->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        nx::LockWait = nx::DefaultLockWait;
+        const QStringList seen = real.takeSeen();
+        QCOMPARE(seen.size(), 1);
+        QVERIFY2(seen[0].endsWith(QLatin1Char('\n') + QLatin1String(nx::FileInUseReason)),
+                 qPrintable(seen[0]));
+        QCOMPARE(Bytes(path), Earlier);
+        QVERIFY(w->DirtyLaundry());
+        QVERIFY(QFile::remove(path));
     }
 };
 

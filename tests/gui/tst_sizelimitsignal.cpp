@@ -1,60 +1,76 @@
-// The program as a user starts it: a write past its file-size limit fails like any other write
-// (EFBIG) instead of ending the program with SIGXFSZ, which would lose the unsaved diet. How a
-// save meets that failure is tested in tst_filerights.
-#include <QDeadlineTimer>
+// The program as a user starts it, under a real file-size limit (ulimit -f): a save past it
+// fails like any other (EFBIG) with the system's reason, and the program goes on instead of
+// being ended by SIGXFSZ, which would lose the unsaved diet. A user acting on its real windows is
+// loaded into it; how each save meets the failure is tested in tst_filerights.
+#include "FixtureDatabase.h"
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
-// Whether the process catches or ignores the signal, as /proc tells.
-bool Handles(qint64 pid, int signal) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    const quint64 bit = quint64(1) << (signal - 1);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("SigIgn:") || line.startsWith("SigCgt:")) {
-            if (line.mid(7).trimmed().toULongLong(nullptr, 16) & bit)
-                return true;
-        }
-    }
-    return false;
+// Far below the export's heading line alone.
+constexpr rlim_t SizeLimit = 64;
+
+// An AddressSanitizer build wants its runtime loaded before anything preloaded.
+QString Preload() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QString runtime;
+    if (maps.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : maps.readAll().split('\n'))
+            if (line.contains("/libasan.so"))
+                runtime = QString::fromLocal8Bit(line.mid(line.indexOf('/'))) + QLatin1Char(' ');
+    return runtime + QStringLiteral(NX_PROGRAM_USER);
 }
 
 } // namespace
 
 class TestSizeLimitSignal : public QObject {
     Q_OBJECT
+    nx::test::FixtureHome home;
 
   private slots:
-    void theProgramOutlivesItsFileSizeLimit() {
-        QTemporaryDir home;
+    void aSavePastTheFileSizeLimitFailsAndTheProgramGoesOn() {
         QVERIFY(home.isValid());
+        QTemporaryDir user;
+        QVERIFY(user.isValid());
+        const QString target = user.filePath(QStringLiteral("out/analysis.csv"));
+        QVERIFY(QDir().mkpath(user.filePath(QStringLiteral("out"))));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-            environment.insert(QString::fromLatin1(name), home.path());
+        for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            environment.insert(QString::fromLatin1(name), user.path());
+        environment.insert(QStringLiteral("LD_PRELOAD"), Preload());
+        environment.insert(QStringLiteral("NX_EXPORT_TO"), target);
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setProgram(QStringLiteral(NX_PROGRAM));
+        program.setChildProcessModifier([] {
+            const rlimit limit{SizeLimit, SizeLimit};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
         program.start();
         QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
-
-        // Up to the splash, main() has run its first lines; a watchdog ends the wait.
-        QDeadlineTimer watchdog(20000);
-        bool handled = false;
-        while (!handled && program.state() == QProcess::Running && !watchdog.hasExpired()) {
-            handled = Handles(program.processId(), SIGXFSZ);
-            if (!handled)
-                QTest::qWait(20);
+        // A watchdog, not a duration: the user quits the program once the export is done.
+        const bool finished = program.waitForFinished(60000);
+        if (!finished) {
+            program.kill();
+            program.waitForFinished();
         }
-        program.kill();
-        program.waitForFinished();
-        QVERIFY(handled);
+        const QString shown = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(finished, qPrintable(shown));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(shown.contains(QStringLiteral("The analysis couldn't be exported to \"%1\".\n\n%2")
+                                    .arg(target, qt_error_string(EFBIG))),
+                 qPrintable(shown));
+        QCOMPARE(QDir(user.filePath(QStringLiteral("out")))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
     }
 };
 

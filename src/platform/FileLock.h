@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace nx {
+
+// How long a save waits for another save of the same file to finish before it gives up.
+inline constexpr std::chrono::milliseconds DefaultLockWait{10000};
+
+// The wait in force: DefaultLockWait, unless a test shortens it.
+extern std::chrono::milliseconds LockWait;
+
+// Takes the lock every save of a file takes, whether it rewrites the file or renames a copy over
+// it, from this program or another copy of it: the other save finishes first. After LockWait,
+// "Another program is writing the file."
+bool LockForWriting(int fd, QString* reason);
+
+} // namespace nx
