@@ -214,8 +214,7 @@ class TestCaptions : public QObject {
             QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
         Splash* splash = Splash::Instance();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
-        const QString splashFaults = Faults(splash, QStringLiteral("splash"));
-        QVERIFY2(splashFaults.isEmpty(), qPrintable(splashFaults));
+        QStringList faults{Faults(splash, QStringLiteral("splash"))};
         for (QWidget* w : ControlsOf(splash))
             if (child)
                 printf("%s\n", qPrintable(PlaceLine(w)));
@@ -233,12 +232,11 @@ class TestCaptions : public QObject {
             }
             for (int page = 0; page < main->TabPanel1->count(); ++page) {
                 main->TabPanel1->setCurrentIndex(page);
-                const QString faults = Faults(main, QStringLiteral("page %1%2, %3x%4")
-                                                        .arg(page + 1)
-                                                        .arg(maximised ? ", maximised" : "")
-                                                        .arg(main->width())
-                                                        .arg(main->height()));
-                QVERIFY2(faults.isEmpty(), qPrintable(faults));
+                faults << Faults(main, QStringLiteral("page %1%2, %3x%4")
+                                           .arg(page + 1)
+                                           .arg(maximised ? ", maximised" : "")
+                                           .arg(main->width())
+                                           .arg(main->height()));
                 if (child && !maximised)
                     for (QWidget* w : ControlsOf(main))
                         printf("%s\n", qPrintable(PlaceLine(w)));
@@ -246,6 +244,8 @@ class TestCaptions : public QObject {
         }
         main->TabPanel1->setCurrentIndex(0);
         fflush(stdout);
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
     void everyCaptionIsWholeAndApartAtEveryFont_data() {
