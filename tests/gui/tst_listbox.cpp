@@ -28,6 +28,27 @@ QStringList firstCells(const nx::ListBox& list) {
     return cells;
 }
 
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// A list of `rows` numbered rows beside a control that can take the focus, in an active window.
+struct ListBeside {
+    QWidget host;
+    nx::ListBox* list = new nx::ListBox(&host);
+    QLineEdit* other = new QLineEdit(&host);
+
+    bool show(int rows) {
+        list->setGeometry(0, 30, 300, 270);
+        host.resize(300, 300);
+        for (int i = 0; i < rows; ++i)
+            list->AddRow(QString::number(i));
+        return ShowActive(host);
+    }
+};
+
 } // namespace
 
 class TestListBox : public QObject {
@@ -246,17 +267,10 @@ class TestListBox : public QObject {
         QFETCH(bool, draggable);
         QFETCH(QString, order);
         QFETCH(QStringList, changes);
-        QWidget host;
-        auto* list = new nx::ListBox(&host);
-        auto* other = new QLineEdit(&host);
+        ListBeside window;
+        nx::ListBox* list = window.list;
         list->SetDragReorder(draggable);
-        list->setGeometry(0, 30, 300, 270);
-        host.resize(300, 300);
-        host.show();
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        for (int i = 0; i < 4; ++i)
-            list->AddRow(QString::number(i));
+        QVERIFY(window.show(4));
         list->SetListIndex(0);
         list->setFocus();
         QStringList seen;
@@ -295,7 +309,7 @@ class TestListBox : public QObject {
             QCOMPARE(before.pixelColor(onLine), line);
             QVERIFY(viewport->grab().toImage().pixelColor(onLine) != line);
         } else if (gesture == "focus") {
-            other->setFocus();
+            window.other->setFocus();
             QVERIFY(!list->hasFocus());
         } else if (gesture == "right") {
             sendMouse(viewport, QEvent::MouseButtonPress, pressed, Qt::RightButton,
@@ -478,18 +492,11 @@ class TestListBox : public QObject {
     void shiftExtendsFromTheLastRowChosenWithoutShift() {
         QFETCH(QStringList, steps);
         QFETCH(QList<int>, selected);
-        QWidget host;
-        auto* list = new nx::ListBox(&host);
-        auto* other = new QLineEdit(&host);
+        ListBeside window;
+        nx::ListBox* list = window.list;
         list->SetMultipleSelection(true);
-        list->setGeometry(0, 30, 300, 270);
-        host.resize(300, 300);
-        host.show();
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        for (int i = 0; i < 10; ++i)
-            list->AddRow(QString::number(i));
-        other->setFocus();
+        QVERIFY(window.show(10));
+        window.other->setFocus();
         const auto center = [&](int row) {
             return list->visualRect(list->model().index(row, 0)).center();
         };
@@ -612,9 +619,7 @@ class TestListBox : public QObject {
         list.SetColumnWidths(QStringLiteral("12%,10%,145%"));
         list.SetDragReorder(draggable);
         list.resize(400, 200);
-        list.show();
-        list.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&list));
+        QVERIFY(ShowActive(list));
         for (int i = 0; i < 30; ++i)
             list.AddRow(QStringList{"A", QString::number(i), "a food with a long name"});
         QScrollBar* bar = list.horizontalScrollBar();
