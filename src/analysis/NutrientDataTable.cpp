@@ -92,7 +92,7 @@ QVector<ListModel::Row> NutrientDataRows(const QVector<ListModel::Row>& dietRows
             // The key every other view uses: the table's own form names no food for two code
             // letters or a one-digit numeric code letter.
             const FoodFacts& food = findFood(FoodCode(letters, number));
-            const double amount = Val(row[0]);
+            const double amount = AmountFromText(row[0]);
             const QString& unit = row[1];
             const double weight = WeightInGrams(amount, unit, food.density);
             const double factor = PortionFactor(amount, unit, food.density);

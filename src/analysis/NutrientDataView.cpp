@@ -3,7 +3,7 @@
 #include "analysis/NutrientDataTable.h"
 #include "analysis/SummaryFrame.h"
 #include "browser/NutrientLayout.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "mainwindow/Nutrofex.h"
@@ -125,6 +125,8 @@ void Nutrofex::RefreshShownAnalysis() {
     // shows it without a rebuild.
     // After a failed rebuild the summary shown is laid out again without figures and without
     // a second message: it must not go on showing another diet's figures.
+    // Nutrient Data and the summary shown are worked out from one reading.
+    const nx::DatabaseAction action;
     std::optional<nx::SummariesWithoutDatabase> quiet;
     if (!RebuildNutrientData(*this))
         quiet.emplace();

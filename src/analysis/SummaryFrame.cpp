@@ -1,6 +1,6 @@
 #include "analysis/SummaryFrame.h"
 
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodRules.h"
 #include "mainwindow/Nutrofex.h"
@@ -114,7 +114,7 @@ bool WalkDiet(SummaryAnalysis& analysis, SummaryTable& table, const QVector<List
             if (target->column < SummaryFirstValueColumn)
                 continue;
             const double factor =
-                PortionFactor(Val(DietCell(row, 0)), DietCell(row, 1), food.density);
+                PortionFactor(AmountFromText(DietCell(row, 0)), DietCell(row, 1), food.density);
             AddItemContributions(table, nutrients.of(food), factor, *target);
         }
     }
@@ -144,6 +144,12 @@ bool BuildFromDatabase(SummaryAnalysis& analysis, SummaryTable& table,
 }
 
 void FillList(ListBox& list, const SummaryTable& table) {
+    // The table is the whole layout of Summary: a column it doesn't align shows the list's
+    // default, whatever an earlier analysis set there.
+    for (int column = 0; column < qMax(list.ColumnCount(), table.columnCount()); ++column) {
+        list.SetColumnAlignment(column, ColumnAlign::Left);
+        list.SetColumnAlignmentOffset(column, 0);
+    }
     list.SetRows(table.listRows());
     list.SetColumnCount(table.columnCount());
     list.SetHasHeading(true);
@@ -193,6 +199,7 @@ SummaryTable BuildSummary(SummaryAnalysis& analysis, const QVector<ListModel::Ro
         return table;
     }
     bool built = false;
+    const DatabaseAction action;
     std::optional<SqliteDatabase> db = OpenFoodDatabase();
     if (db) {
         built = BuildFromDatabase(analysis, table, diet, *db);

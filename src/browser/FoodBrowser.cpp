@@ -2,13 +2,14 @@
 #include "mainwindow/Nutrofex.h"
 
 #include "diet/MarkerRows.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
 #include <QEvent>
+#include <QPointer>
 
 namespace {
 
@@ -43,37 +44,46 @@ bool FillCategoryChooser(nx::PopupMenu& chooser, nx::SqliteDatabase& db) {
     return true;
 }
 
-// The chooser filled by the first handler that opens the database after a start-up without
-// it. The blank entry is shown without its Change, which would empty the food list under the
-// handler that is running.
-void FillCategoryChooserLate(Nutrofex& window) {
-    std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabase();
-    if (db && window.CategoryPopUp->ListCount() == 0 &&
-        FillCategoryChooser(*window.CategoryPopUp, *db))
-        db->Close();
+// The chooser filled by the first action that opens the database after a start-up that left
+// it empty, on that action's connection; true once filled. The blank entry is shown without
+// its Change, which would empty the food list under the handler that is running.
+bool FillCategoryChooserLate(Nutrofex& window, nx::SqliteDatabase& db) {
+    return window.CategoryPopUp->ListCount() > 0 || FillCategoryChooser(*window.CategoryPopUp, db);
 }
 
 // Until then, a press on the empty chooser tries the database, without a message when it is
 // still missing: the press asked for no food.
 class EmptyChooserWatch : public QObject {
   public:
-    using QObject::QObject;
+    explicit EmptyChooserWatch(QObject* parent) : QObject(parent) {
+        setObjectName(QStringLiteral("EmptyChooserWatch"));
+    }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto* chooser = static_cast<nx::PopupMenu*>(watched);
         const bool press =
             event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
-        if (press && chooser->ListCount() == 0)
+        if (press && chooser->ListCount() == 0) {
+            const nx::DatabaseAction action;
             nx::OpenFoodDatabase();
+        }
         if (chooser->ListCount() > 0)
             deleteLater();
         return false;
     }
 };
 
-void WatchEmptyCategoryChooser(nx::PopupMenu& chooser) {
-    chooser.installEventFilter(new EmptyChooserWatch(&chooser));
+// The chooser left empty is filled by the next action that can read the categories.
+void FillCategoryChooserWhenReadable(Nutrofex& window) {
+    QPointer<Nutrofex> target(&window);
+    nx::WhenFoodDatabaseOpens([target](nx::SqliteDatabase& db) {
+        return !target || FillCategoryChooserLate(*target, db);
+    });
+    nx::PopupMenu& chooser = *window.CategoryPopUp;
+    if (!chooser.findChild<QObject*>(QStringLiteral("EmptyChooserWatch"),
+                                     Qt::FindDirectChildrenOnly))
+        chooser.installEventFilter(new EmptyChooserWatch(&chooser));
 }
 
 } // namespace
@@ -83,17 +93,14 @@ void Nutrofex::FoodList_Open() {
 }
 
 void Nutrofex::CategoryPopUp_Open() {
+    const nx::DatabaseAction action;
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
-    if (!db) {
-        // The chooser is filled as soon as the database can be opened: a newcomer installs it
-        // while the window is open.
-        nx::WhenFoodDatabaseOpens([this] { FillCategoryChooserLate(*this); });
-        WatchEmptyCategoryChooser(*CategoryPopUp);
+    if (!db || !FillCategoryChooser(*CategoryPopUp, *db)) {
+        // A newcomer installs the database while the window is open.
+        FillCategoryChooserWhenReadable(*this);
         return;
     }
-    if (!FillCategoryChooser(*CategoryPopUp, *db))
-        return;
-    // The blank entry's Change runs now, beside this still open (read-only) connection.
+    // The blank entry's Change runs now, from the same reading.
     CategoryPopUp->SetListIndex(0);
     db->Close();
 }
@@ -108,6 +115,7 @@ void Nutrofex::CategoryPopUp_Change() {
         nx::FillWithMarkerRows(*FoodList, code);
         return;
     }
+    const nx::DatabaseAction action;
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
     if (!db)
         return;
@@ -121,6 +129,7 @@ void Nutrofex::CategoryPopUp_Change() {
 }
 
 void Nutrofex::Search_Action() {
+    const nx::DatabaseAction action;
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
     if (!db)
         return;

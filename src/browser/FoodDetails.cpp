@@ -3,7 +3,7 @@
 
 #include "browser/NutrientLayout.h"
 #include "browser/PortionCaption.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "fooddb/FoodRules.h"
@@ -16,6 +16,7 @@ void Nutrofex::FoodList_Change() {
         return;
     const QString foodCode = nx::FoodCode(FoodList->Cell(row, 0), FoodList->Cell(row, 1));
 
+    const nx::DatabaseAction action;
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
     if (!db)
         return;

@@ -2,7 +2,7 @@
 // again whenever a view finds the database's nutrient list changed.
 #include "browser/NutrientLayout.h"
 
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -95,6 +95,9 @@ void Nutrofex::TabPanel1_Open() {
         Analysis->SetHeading(c, QString::fromLatin1(headings[c]));
     Analysis->SetColumnWidths(QStringLiteral("90,36,36,36,247,95"));
 
+    // Both lists are laid out from one reading.
+    const nx::DatabaseAction action;
+
     if (auto db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::No)) {
         std::optional<nx::RecordSet> nutrients = nx::SelectNutrientSequence(*db);
         db->Close();
@@ -111,7 +114,7 @@ void Nutrofex::TabPanel1_Open() {
     Analysis->SetColumnAlignment(0, ColumnAlign::Right);
     Analysis->SetColumnAlignment(3, ColumnAlign::Right);
 
-    // A second connection of its own; on any failure DetailsList keeps what it had.
+    // On any failure DetailsList keeps what it had.
     if (auto db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::No)) {
         std::optional<nx::RecordSet> nutrients = nx::SelectNutrientSequence(*db);
         db->Close();

@@ -2,7 +2,7 @@
 // the food item or the totals of the meal or day a marker closes.
 #include "browser/NutrientLayout.h"
 #include "details/RowDetails.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
@@ -59,6 +59,7 @@ void Nutrofex::ShowDietRowDetails() {
     const nx::ListModel::Row& row = diet[index];
     const nx::DietItem item = nx::DietItemOf(row);
 
+    const nx::DatabaseAction action;
     std::optional<nx::SqliteDatabase> db = nx::OpenFoodDatabaseOrReport(nx::WithBeep::Yes);
     if (!db)
         return;

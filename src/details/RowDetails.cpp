@@ -3,6 +3,8 @@
 #include "fooddb/FoodRules.h"
 #include "platform/TextNumber.h"
 
+#include <algorithm>
+
 namespace nx {
 namespace {
 
@@ -23,7 +25,8 @@ DietRowKind KindOfDietRow(const ListModel::Row& row) {
 }
 
 DietItem DietItemOf(const ListModel::Row& row) {
-    return {FoodCode(cellOf(row, 2), cellOf(row, 3)), Val(cellOf(row, 0)), cellOf(row, 1)};
+    return {FoodCode(cellOf(row, 2), cellOf(row, 3)), AmountFromText(cellOf(row, 0)),
+            cellOf(row, 1)};
 }
 
 QVector<int> RowsOfTotal(const QVector<ListModel::Row>& diet, int marker) {
@@ -40,6 +43,7 @@ QVector<int> RowsOfTotal(const QVector<ListModel::Row>& diet, int marker) {
         else if (closes == DietRowKind::MealMarker || kind == DietRowKind::DayMarker)
             break;
     }
+    std::reverse(rows.begin(), rows.end());
     return rows;
 }
 

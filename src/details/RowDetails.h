@@ -19,8 +19,8 @@ enum class DietRowKind { Food, MealMarker, DayMarker };
 // A diet row's kind, told by its cell 2 alone: "$" closes a meal, "#" a day, anything else is food.
 DietRowKind KindOfDietRow(const ListModel::Row& row);
 
-// A food row as the arithmetic reads it: the key from cells 2 and 3, the amount as the number in
-// cell 0 and the unit as stored in cell 1.
+// A food row as the arithmetic reads it: the key from cells 2 and 3, the amount read from cell 0
+// (AmountFromText) and the unit as stored in cell 1.
 struct DietItem {
     QString foodCode;
     double amount = 0.0;
@@ -28,9 +28,10 @@ struct DietItem {
 };
 DietItem DietItemOf(const ListModel::Row& row);
 
-// The food rows a marker's total adds, nearest first: from the row above the marker up to the
-// previous marker of either kind for a meal marker, up to the previous day marker for a day
-// marker (meal markers stepped over), or to the top of the diet. Empty for a food row.
+// The food rows a marker's total adds, in diet order: those after the previous marker of either
+// kind for a meal marker, after the previous day marker for a day marker (meal markers stepped
+// over), or from the top of the diet. Empty for a food row. Every view adds a total's foods in
+// this order, since with figures near a double's range the order of addition changes the sum.
 QVector<int> RowsOfTotal(const QVector<ListModel::Row>& diet, int marker);
 
 // One value per nutrient of the sequence, each an exact sum of contributions that is rounded

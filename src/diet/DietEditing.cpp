@@ -2,7 +2,7 @@
 #include "mainwindow/Nutrofex.h"
 
 #include "diet/MarkerRows.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
@@ -40,8 +40,8 @@ void SelectAppendedRow(nx::ListBox* list) {
 } // namespace
 
 void Nutrofex::Add_Action() {
-    // Selecting the new row may show the details of two rows: the database is reported once.
-    const nx::OneDatabaseReport oneReport;
+    // Selecting the new row may show the details of two rows: one reading, one report.
+    const nx::DatabaseAction action;
     const QString unit = UnitText(gm, ml);
     const int source = FoodList->ListIndex();
     const QString key = source >= 0 ? FoodList->Cell(source, 0) : QString();
@@ -73,7 +73,7 @@ void Nutrofex::Add_Action() {
 }
 
 void Nutrofex::Duplicate_Action() {
-    const nx::OneDatabaseReport oneReport;
+    const nx::DatabaseAction action;
     const int selected = DietList->ListIndex();
     if (selected < 0)
         return;
@@ -88,7 +88,7 @@ void Nutrofex::Duplicate_Action() {
 }
 
 void Nutrofex::Update_Action() {
-    const nx::OneDatabaseReport oneReport;
+    const nx::DatabaseAction action;
     if (Amount->text().isEmpty()) {
         ShowNoAmount(Amount);
         return;

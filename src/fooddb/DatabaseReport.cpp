@@ -1,16 +1,26 @@
 #include "fooddb/DatabaseReport.h"
 
-#include "fooddb/FoodDatabase.h"
+#include "fooddb/DatabaseAction.h"
 #include "platform/Modal.h"
+
+#include <QVector>
+
+#include <utility>
 
 namespace nx {
 
 namespace {
 
+struct Told {
+    QString message;
+    WithBeep beep;
+};
+
 struct ActionState {
     int depth = 0;
     ReportOnce which = ReportOnce::EveryFailure;
     bool told = false;
+    QVector<Told> waiting; // told when the action is over
 };
 
 ActionState& Action() {
@@ -18,19 +28,26 @@ ActionState& Action() {
     return state;
 }
 
+void Tell(const Told& told) {
+    if (told.beep == WithBeep::Yes)
+        Beep();
+    MsgBox(told.message);
+}
+
 enum class Failure { NotOpened, NotRead };
 
 void Report(const QString& message, WithBeep beep, Failure failure) {
     ActionState& action = Action();
-    if (action.depth > 0 &&
-        (failure == Failure::NotRead || action.which == ReportOnce::EveryFailure)) {
+    if (action.depth == 0) {
+        Tell({message, beep});
+        return;
+    }
+    if (failure == Failure::NotRead || action.which == ReportOnce::EveryFailure) {
         if (action.told)
             return;
         action.told = true;
     }
-    if (beep == WithBeep::Yes)
-        Beep();
-    MsgBox(message);
+    action.waiting.append({message, beep});
 }
 
 } // namespace
@@ -44,7 +61,10 @@ OneDatabaseReport::OneDatabaseReport(ReportOnce which) {
 }
 
 OneDatabaseReport::~OneDatabaseReport() {
-    --Action().depth;
+    ActionState& action = Action();
+    if (--action.depth == 0)
+        for (const Told& told : std::exchange(action.waiting, {}))
+            Tell(told);
 }
 
 QString DatabaseNotReadText(const QString& reason) {
@@ -57,6 +77,12 @@ void ReportDatabaseNotOpened(WithBeep beep) {
 }
 
 void ReportDatabaseNotRead(const SqliteDatabase& db, WithBeep beep) {
+    // A lock taken after the database opened, held longer than the wait, is told as one held
+    // when it opens.
+    if (db.FirstFailureIsLock()) {
+        ReportDatabaseNotOpened(beep);
+        return;
+    }
     Report(DatabaseNotReadText(db.FirstFailure()), beep, Failure::NotRead);
 }
 

@@ -22,7 +22,8 @@ QString DatabaseNotReadText(const QString& reason);
 void ReportDatabaseNotOpened(WithBeep beep);
 
 // Tells the user a statement failed on the open (or since closed) connection, giving SQLite's
-// reason for the first statement that failed on it rather than pointing at the file.
+// reason for the first statement that failed on it rather than pointing at the file; a lock
+// that failed it is told as a database that couldn't be opened.
 void ReportDatabaseNotRead(const SqliteDatabase& db, WithBeep beep);
 
 // Which reports a OneDatabaseReport lets through only once.
@@ -30,8 +31,10 @@ enum class ReportOnce { EveryFailure, ReadFailures };
 
 // While one lives, one user action is under way that may run several handlers on the food
 // database, each of which would report its failure: only the first report beeps and shows its
-// message. Scopes may nest; the outermost decides. With ReadFailures, "couldn't be opened" is
-// still told by every handler (at start-up each handler says so), "couldn't be read" once.
+// message, once the action is over, so that no message waits on the user while the action
+// still reads the database. Scopes may nest; the outermost decides. With ReadFailures,
+// "couldn't be opened" is still told by every handler (at start-up each handler says so),
+// "couldn't be read" once.
 class OneDatabaseReport {
   public:
     explicit OneDatabaseReport(ReportOnce which = ReportOnce::EveryFailure);

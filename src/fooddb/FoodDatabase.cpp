@@ -18,29 +18,6 @@ QString FoodDatabasePath() {
 
 namespace {
 
-std::function<void()>& WaitingWork() {
-    static std::function<void()> work;
-    return work;
-}
-
-} // namespace
-
-std::optional<SqliteDatabase> OpenFoodDatabase() {
-    SqliteDatabase db;
-    if (!db.Connect(FoodDatabasePath()))
-        return std::nullopt;
-    // Taken first: the work opens connections of its own.
-    if (const std::function<void()> work = std::exchange(WaitingWork(), {}))
-        work();
-    return db;
-}
-
-void WhenFoodDatabaseOpens(std::function<void()> work) {
-    WaitingWork() = std::move(work);
-}
-
-namespace {
-
 struct TableColumns {
     const char* table;
     std::initializer_list<const char*> columns;

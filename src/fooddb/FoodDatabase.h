@@ -5,23 +5,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
-// Where the food database lives, how a handler connects to it and the statements run on it.
+// Where the food database lives and the statements run on it (DatabaseAction.h connects).
 // Every statement binds its values as parameters; none is built from user text.
 namespace nx {
 
 // <application-data folder>/Nutrofex2/FoodComp.sqlite, worked out anew on every call.
 QString FoodDatabasePath();
-
-// A read-only connection to the food database, or none when it can't be opened.
-// The caller shows "The database couldn't be opened."; nothing is created.
-std::optional<SqliteDatabase> OpenFoodDatabase();
-
-// Work that waits for the database: run once, the next time a connection opens, before the
-// handler that opened it runs its statements. A later call replaces one still waiting.
-void WhenFoodDatabaseOpens(std::function<void()> work);
 
 // Whether a result of `SELECT *` on one of the five tables has every column the program reads
 // from that table; a table without one of them can't be read.

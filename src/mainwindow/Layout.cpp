@@ -4,6 +4,7 @@
 
 #include "platform/Anchors.h"
 #include "platform/Controls.h"
+#include "platform/FittedLabel.h"
 #include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -128,15 +129,21 @@ void Nutrofex::CreateControls() {
         c.put(lab, name, l, t, w, h, 0);
         return lab;
     };
-    FoodNameDisplay = label(box, "FoodNameDisplay", 611, 58, 361, 38);
+    // The labels filled at run time keep their place and fit their texts to it.
+    auto shown = [](const Container& c, const char* name, int l, int t, int w, int h) {
+        auto* lab = new FittedLabel(c.widget);
+        c.put(lab, name, l, t, w, h, 0);
+        return lab;
+    };
+    FoodNameDisplay = shown(box, "FoodNameDisplay", 611, 58, 361, 38);
     FoodNameDisplay->setWordWrap(true);
     FoodNameDisplay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CSMDisplay = label(box, "CSMDisplay", 611, 119, 360, 46);
+    CSMDisplay = shown(box, "CSMDisplay", 611, 119, 360, 46);
     CSMDisplay->setWordWrap(true);
     CSMDisplay->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    CodeLetterDisplay = label(box, "CodeLetterDisplay", 611, 96, 58, 20);
-    CodeNumberDisplay = label(box, "CodeNumberDisplay", 673, 96, 58, 20);
-    DensityDisplay = label(box, "DensityDisplay", 814, 96, 51, 20);
+    CodeLetterDisplay = shown(box, "CodeLetterDisplay", 611, 96, 58, 20);
+    CodeNumberDisplay = shown(box, "CodeNumberDisplay", 673, 96, 58, 20);
+    DensityDisplay = shown(box, "DensityDisplay", 814, 96, 51, 20);
     DensityDisplay->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     DensityLabel = label(box, "DensityLabel", 743, 96, 59, 20, "Density:");
     StaticText1 = label(box, "StaticText1", 877, 96, 59, 20, "gm/ml");
@@ -182,7 +189,9 @@ void Nutrofex::CreateControls() {
     Duplicate = button(p1, "Duplicate", "Duplicate", 388, 303, 73, 22, L | B, 12);
     Duplicate->setEnabled(false);
 
-    DietPath = make<Label>(page1);
+    auto* dietPath = make<FittedLabel>(page1);
+    dietPath->SetElideMode(Qt::ElideMiddle);
+    DietPath = dietPath;
     p1.put(DietPath, "DietPath", 21, 332, 560, 18, L | R | B);
 
     BreakPopUp = make<PopupMenu>(page1);

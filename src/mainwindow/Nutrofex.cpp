@@ -2,7 +2,7 @@
 
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
@@ -64,8 +64,8 @@ void Nutrofex::SetDirtyLaundry(bool dirty) {
 }
 
 void Nutrofex::OpenControls() {
-    // Start-up is one action: a database that can't be read is told once.
-    const nx::OneDatabaseReport oneReport(nx::ReportOnce::ReadFailures);
+    // Start-up is one action: one reading, and a database that can't be read is told once.
+    const nx::DatabaseAction action(nx::ReportOnce::ReadFailures);
     TabPanel1_Open();
     FoodList_Open();
     CategoryPopUp_Open();

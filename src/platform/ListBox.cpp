@@ -1,5 +1,6 @@
 #include "platform/ListBox.h"
 
+#include "platform/HeadingView.h"
 #include "platform/RowDelegate.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@ namespace nx {
 ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(this)) {
     setModel(model_);
     setItemDelegate(new RowDelegate(this));
+    setHorizontalHeader(new HeadingView(this));
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     horizontalHeader()->hide();

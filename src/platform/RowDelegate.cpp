@@ -1,20 +1,15 @@
 #include "platform/RowDelegate.h"
 
+#include "platform/FittedText.h"
 #include "platform/ListBox.h"
+#include "platform/WholeTextTip.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPainter>
-#include <QRegularExpression>
-#include <QToolTip>
 
 namespace nx {
 namespace {
-
-bool IsNumberText(const QString& text) {
-    static const QRegularExpression number(QStringLiteral("^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)\\s*$"));
-    return number.match(text).hasMatch();
-}
 
 QStyle* StyleOf(const QStyleOptionViewItem& opt) {
     return opt.widget ? opt.widget->style() : QApplication::style();
@@ -36,7 +31,7 @@ struct DecimalPlacement {
 DecimalPlacement PlaceDecimal(const QFont& font, const QRect& cell, int margin, const QString& text,
                               int offset) {
     const QRect area = cell.adjusted(margin, 0, -margin, 0);
-    const QString shown = FittedCellText(font, text, area.width());
+    const QString shown = FittedText(font, text, area.width());
     if (shown != text)
         return {area.left(), shown};
     const QFontMetrics fm(font);
@@ -52,20 +47,6 @@ DecimalPlacement PlaceDecimal(const QFont& font, const QRect& cell, int margin, 
 
 } // namespace
 
-QString FittedCellText(const QFont& font, const QString& text, int room) {
-    // Measured as the style lays text out, in fractions of a pixel, so it never cuts again.
-    const QFontMetricsF fm(font);
-    if (fm.horizontalAdvance(text) <= room)
-        return text;
-    if (!IsNumberText(text))
-        return fm.elidedText(text, Qt::ElideRight, room);
-    QString marks(qMax(1, int(room / qMax(1.0, fm.horizontalAdvance(QLatin1Char('#'))))),
-                  QLatin1Char('#'));
-    while (marks.size() > 1 && fm.horizontalAdvance(marks) > room)
-        marks.chop(1);
-    return marks;
-}
-
 RowDelegate::RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
 
 void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -77,7 +58,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         paintDecimal(painter, opt, index.column());
         return;
     }
-    opt.text = FittedCellText(opt.font, opt.text, textRoom(opt));
+    opt.text = FittedText(opt.font, opt.text, textRoom(opt));
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
@@ -107,8 +88,8 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
         const int room = list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal
                              ? opt.rect.width() - 2 * TextMargin(opt)
                              : textRoom(opt);
-        if (FittedCellText(opt.font, opt.text, room) != opt.text) {
-            QToolTip::showText(event->globalPos(), opt.text, view, option.rect);
+        if (FittedText(opt.font, opt.text, room) != opt.text) {
+            ShowWholeText(event->globalPos(), opt.text, view, option.rect);
             return true;
         }
     }

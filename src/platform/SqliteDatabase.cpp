@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -54,38 +55,36 @@ QHash<QByteArray, Opening>& LiveOpenings() {
 
 } // namespace
 
-SqliteDatabase::~SqliteDatabase() {
-    Close();
-}
+// One open connection, shared by the handles on it. What a stopped statement or a failed wait
+// leaves holds for the whole connection.
+struct SqliteDatabase::Connection {
+    sqlite3* handle = nullptr;
+    QByteArray openedPath; // counted among this process's open connections to the file
+    std::chrono::steady_clock::time_point statementDeadline;
+    QString stopped;        // the reason a statement was stopped; later ones fail at once
+    qint64 resultBytes = 0; // what the statements' results take in memory so far
 
-SqliteDatabase::SqliteDatabase(SqliteDatabase&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)),
-      openedPath_(std::exchange(other.openedPath_, {})), error_(std::move(other.error_)),
-      firstFailure_(std::move(other.firstFailure_)), stopped_(std::move(other.stopped_)) {}
-
-SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, nullptr);
-        openedPath_ = std::exchange(other.openedPath_, {});
-        error_ = std::move(other.error_);
-        firstFailure_ = std::move(other.firstFailure_);
-        stopped_ = std::move(other.stopped_);
-    }
-    return *this;
-}
-
-void SqliteDatabase::Close() {
-    if (handle_) {
-        sqlite3_close_v2(handle_);
-        handle_ = nullptr;
-    }
-    if (!openedPath_.isEmpty()) {
-        auto it = LiveOpenings().find(openedPath_);
+    Connection() = default;
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    ~Connection() {
+        sqlite3_close_v2(handle);
+        auto it = LiveOpenings().find(openedPath);
         if (it != LiveOpenings().end() && --it->connections <= 0)
             LiveOpenings().erase(it);
-        openedPath_.clear();
     }
+};
+
+SqliteDatabase::~SqliteDatabase() = default;
+
+void SqliteDatabase::Close() {
+    connection_.reset();
+}
+
+SqliteDatabase SqliteDatabase::Share() const {
+    SqliteDatabase other;
+    other.connection_ = connection_;
+    return other;
 }
 
 namespace {
@@ -203,8 +202,25 @@ QString StoppedStatementReason(std::chrono::milliseconds limit) {
         .arg(QString::number(double(limit.count()) / 1000.0));
 }
 
-// How often, in SQLite's virtual machine steps, a running statement looks at the clock.
-constexpr int StepsBetweenClockLooks = 1000;
+QString Megabytes(qint64 bytes) {
+    return QString::number(double(bytes) / double(1 << 20), 'g', 3) + QStringLiteral(" MB");
+}
+
+// How often, in SQLite's virtual machine steps, a running statement looks at the clock: with
+// every text and blob short, no run of steps this long takes a noticeable time.
+constexpr int StepsBetweenClockLooks = 100;
+
+int OnProgress(void* deadline) {
+    return std::chrono::steady_clock::now() >
+                   *static_cast<const std::chrono::steady_clock::time_point*>(deadline)
+               ? 1
+               : 0;
+}
+
+// About what one cell of a result takes in memory: its text in UTF-16 and a string's header.
+qint64 CellCost(int utf8Bytes) {
+    return 2 * qint64(utf8Bytes) + 32;
+}
 
 } // namespace
 
@@ -216,21 +232,25 @@ SqliteLimits& SqliteDatabase::Limits() {
 bool SqliteDatabase::Connect(const QString& path) {
     Close();
     firstFailure_.clear();
-    stopped_.clear();
+    firstFailureIsLock_ = false;
     // An empty name would open a private temporary database instead of failing.
     if (path.isEmpty()) {
         error_ = QStringLiteral("no database file given");
         return false;
     }
+    // For every connection of the process: SQLite's memory is bounded as a whole.
+    sqlite3_hard_heap_limit64(Limits().heapBytes);
     const QByteArray name = path.toUtf8();
-    // A program that commits takes its locks for milliseconds: it is waited for, up to the
-    // same limit as SQLite's own busy wait, before its lock counts as a failure.
+    // A program that commits takes its locks for milliseconds: it is waited for before its lock
+    // counts as a failure. Each try looks at the file afresh, since how it must be opened can
+    // change with the lock (a WAL database that a program opened meanwhile).
     const auto deadline = std::chrono::steady_clock::now() + Limits().busyWait;
     for (;;) {
-        const Attempt attempt = ConnectOnce(name);
+        const Attempt attempt = ConnectOnce(name, deadline);
         if (attempt == Attempt::Opened) {
             error_.clear();
             firstFailure_.clear();
+            firstFailureIsLock_ = false;
             return true;
         }
         if (attempt == Attempt::Failed || std::chrono::steady_clock::now() >= deadline)
@@ -239,7 +259,9 @@ bool SqliteDatabase::Connect(const QString& path) {
     }
 }
 
-SqliteDatabase::Attempt SqliteDatabase::ConnectOnce(const QByteArray& name) {
+SqliteDatabase::Attempt
+SqliteDatabase::ConnectOnce(const QByteArray& name,
+                            std::chrono::steady_clock::time_point deadline) {
     QByteArray target = name;
     int flags = SQLITE_OPEN_READONLY;
     bool walFiles = false;
@@ -268,19 +290,33 @@ SqliteDatabase::Attempt SqliteDatabase::ConnectOnce(const QByteArray& name) {
         sqlite3_close_v2(handle);
         return Attempt::Failed;
     }
-    sqlite3_busy_timeout(handle, int(Limits().busyWait.count()));
-    handle_ = handle;
+    sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, Limits().valueBytes);
+    connection_ = std::make_shared<Connection>();
+    connection_->handle = handle;
+    sqlite3_progress_handler(handle, StepsBetweenClockLooks, &OnProgress,
+                             &connection_->statementDeadline);
     Opening& opening = LiveOpenings()[name];
     opening.target = target;
     opening.flags = flags;
     ++opening.connections;
-    openedPath_ = name;
+    connection_->openedPath = name;
     // SQLite reads the file lazily: read the schema now so that a file that is not a
-    // database fails here rather than at the handler's first statement.
+    // database fails here rather than at the handler's first statement. A lock met here is
+    // waited for by the tries of Connect, without SQLite's own wait.
     if (!SQLSelect("SELECT count(*) FROM sqlite_master")) {
-        const int code = sqlite3_extended_errcode(handle_);
+        const int code = sqlite3_extended_errcode(handle);
         Close();
         return MayPass(code, walFiles) ? Attempt::TryAgain : Attempt::Failed;
+    }
+    // The one reading of this connection; its first statement takes its snapshot (WAL) or its
+    // shared lock, and waits for a lock taken since for what is left of the wait.
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    sqlite3_busy_timeout(handle, int(std::max<qint64>(left.count(), 1)));
+    if (sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        error_ = QString::fromUtf8(sqlite3_errmsg(handle));
+        Close();
+        return Attempt::Failed;
     }
     return Attempt::Opened;
 }
@@ -313,43 +349,46 @@ SqliteDatabase::Attempt SqliteDatabase::ChooseOpening(const QByteArray& name, QB
 }
 
 QString SqliteDatabase::SqliteReason() {
-    const int primary = sqlite3_extended_errcode(handle_) & 0xff;
+    sqlite3* handle = connection_->handle;
+    const int primary = sqlite3_extended_errcode(handle) & 0xff;
     // A handler runs on after a failure and reports the first one at the end: after a stopped
     // statement the rest fail at once, and after a lock waited for in vain they don't wait
     // again, rather than making the handler wait that long once per statement.
-    if (primary == SQLITE_INTERRUPT) {
-        stopped_ = StoppedStatementReason(Limits().statementTime);
-        return stopped_;
+    switch (primary) {
+    case SQLITE_INTERRUPT:
+        connection_->stopped = StoppedStatementReason(Limits().statementTime);
+        return connection_->stopped;
+    case SQLITE_BUSY:
+        sqlite3_busy_timeout(handle, 0);
+        locked_ = true;
+        break;
+    case SQLITE_TOOBIG:
+        return QStringLiteral("it holds a value longer than a food database has (over %1)")
+            .arg(Megabytes(Limits().valueBytes));
+    case SQLITE_NOMEM:
+        return QStringLiteral("reading it takes more memory than a food database needs (over %1)")
+            .arg(Megabytes(Limits().heapBytes));
+    default:
+        break;
     }
-    if (primary == SQLITE_BUSY)
-        sqlite3_busy_timeout(handle_, 0);
-    return QString::fromUtf8(sqlite3_errmsg(handle_));
-}
-
-int SqliteDatabase::OnProgress(void* self) {
-    return std::chrono::steady_clock::now() > static_cast<SqliteDatabase*>(self)->statementDeadline_
-               ? 1
-               : 0;
+    return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
 std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
-    if (!handle_)
+    if (!connection_)
         return Fail(QStringLiteral("not connected"));
-    if (!stopped_.isEmpty())
-        return Fail(stopped_);
-    // Set for each statement: the object may have moved since the last one.
-    statementDeadline_ = std::chrono::steady_clock::now() + Limits().statementTime;
-    sqlite3_progress_handler(handle_, StepsBetweenClockLooks, &SqliteDatabase::OnProgress, this);
-    std::optional<RecordSet> rows = Run(sql, boundValues);
-    sqlite3_progress_handler(handle_, 0, nullptr, nullptr);
-    return rows;
+    if (!connection_->stopped.isEmpty())
+        return Fail(connection_->stopped);
+    connection_->statementDeadline = std::chrono::steady_clock::now() + Limits().statementTime;
+    return Run(sql, boundValues);
 }
 
 std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList& boundValues) {
+    sqlite3* handle = connection_->handle;
     sqlite3_stmt* statement = nullptr;
     auto reason = [this] { return SqliteReason(); };
-    if (sqlite3_prepare_v2(handle_, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
+    if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
         const QString message = reason();
         sqlite3_finalize(statement);
         return Fail(message);
@@ -366,7 +405,7 @@ std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList&
         const QByteArray utf8 = boundValues[i].toUtf8();
         if (sqlite3_bind_text(statement, i + 1, utf8.constData(), int(utf8.size()),
                               SQLITE_TRANSIENT) != SQLITE_OK)
-            return fail(QString::fromUtf8(sqlite3_errmsg(handle_)));
+            return fail(reason());
     }
 
     const int columnCount = sqlite3_column_count(statement);
@@ -382,9 +421,16 @@ std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList&
         for (int c = 0; c < columnCount; ++c) {
             // NULL reads as "", a number as its text.
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            row << (text ? QString::fromUtf8(text, sqlite3_column_bytes(statement, c)) : QString());
+            const int bytes = sqlite3_column_bytes(statement, c);
+            connection_->resultBytes += CellCost(bytes);
+            row << (text ? QString::fromUtf8(text, bytes) : QString());
         }
         rows << row;
+        // A view can give rows without end, each within the limits.
+        if (connection_->resultBytes > Limits().resultBytes)
+            return fail(QStringLiteral("its results take more memory than a food database's "
+                                       "(over %1)")
+                            .arg(Megabytes(Limits().resultBytes)));
     }
     if (rc != SQLITE_DONE)
         return fail(reason());
@@ -403,8 +449,11 @@ std::optional<RecordSet> SqliteDatabase::SQLSelectAhead(const char* sql,
 
 std::optional<RecordSet> SqliteDatabase::Fail(const QString& message) {
     error_ = message;
-    if (firstFailure_.isEmpty() && !ahead_)
+    if (firstFailure_.isEmpty() && !ahead_) {
         firstFailure_ = message;
+        firstFailureIsLock_ = locked_;
+    }
+    locked_ = false;
     return std::nullopt;
 }
 

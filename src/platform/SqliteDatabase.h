@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 struct sqlite3;
@@ -44,14 +45,21 @@ class RecordSet {
 };
 
 // How long a connection waits for a lock another program holds before it calls the lock a
-// failure, and how long one statement may run before it is stopped: a real one takes
-// milliseconds, a recursive view that never ends would hang the program.
+// failure, how long one statement may run before it is stopped (a real one takes milliseconds,
+// a recursive view that never ends would hang the program), and how much a food database may
+// make the program hold: the longest text or blob, SQLite's heap, and the results one connection
+// reads into memory. A real food database needs a small part of each.
 struct SqliteLimits {
     std::chrono::milliseconds busyWait{3000};
     std::chrono::milliseconds statementTime{10000};
+    int valueBytes = 4 << 20;
+    qint64 heapBytes = qint64(256) << 20;
+    qint64 resultBytes = qint64(256) << 20;
 };
 
-// A read-only connection to an SQLite file, closed when the object goes.
+// A read-only connection to an SQLite file that reads one state of it: from Connect to Close
+// every statement runs in one read transaction, so a commit by another program between two
+// statements is not seen. Closed when the last handle on it goes.
 class SqliteDatabase {
   public:
     // The limits every connection opened from now on keeps to; tests shorten them.
@@ -59,8 +67,8 @@ class SqliteDatabase {
 
     SqliteDatabase() = default;
     ~SqliteDatabase();
-    SqliteDatabase(SqliteDatabase&& other) noexcept;
-    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept;
+    SqliteDatabase(SqliteDatabase&& other) noexcept = default;
+    SqliteDatabase& operator=(SqliteDatabase&& other) noexcept = default;
     SqliteDatabase(const SqliteDatabase&) = delete;
     SqliteDatabase& operator=(const SqliteDatabase&) = delete;
 
@@ -69,14 +77,20 @@ class SqliteDatabase {
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
     // mode is read without creating its -wal and -shm files beside it; they are looked for
     // beside the file a symbolic link leads to, where SQLite keeps them. A lock another program
-    // holds is waited for up to Limits().busyWait.
+    // holds is waited for once, up to Limits().busyWait in all: here, and for what is left of
+    // that time by the first statement, should a lock be taken after the file has opened.
     bool Connect(const QString& path);
-    bool IsConnected() const { return handle_ != nullptr; }
+    bool IsConnected() const { return connection_ != nullptr; }
+    // Lets go of this handle; the connection closes with its last handle.
     void Close();
+
+    // Another handle on the same connection, reading the same state, with its own failures.
+    SqliteDatabase Share() const;
 
     // Runs one read-only statement with every value bound as a text parameter (?1, ?2, ...).
     // No value means the statement failed (missing table, damaged file, wrong parameter count,
-    // running longer than Limits().statementTime); an empty RecordSet means it found nothing.
+    // running longer than Limits().statementTime, a value or result beyond the limits); an
+    // empty RecordSet means it found nothing.
     std::optional<RecordSet> SQLSelect(const char* sql, const QStringList& boundValues = {});
 
     // The same, for a statement that only spares later ones work: its failure is not kept as
@@ -89,30 +103,31 @@ class SqliteDatabase {
     // SQLite's reason for the first statement that failed since Connect, kept through later
     // statements and Close: a handler may run on after a failure and reports it at the end.
     QString FirstFailure() const { return firstFailure_; }
+    // Whether that failure was a lock another program held for longer than the wait.
+    bool FirstFailureIsLock() const { return firstFailureIsLock_; }
 
     // Records a failure found in a statement's result (a column it lacks, say) as if SQLite had
     // given it; gives no rows.
     std::optional<RecordSet> Fail(const QString& message);
 
   private:
+    struct Connection;
     enum class Attempt { Opened, Failed, TryAgain };
     // One try at Connect; TryAgain when the failure may be another program's passing commit.
-    Attempt ConnectOnce(const QByteArray& name);
+    Attempt ConnectOnce(const QByteArray& name, std::chrono::steady_clock::time_point deadline);
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
     // the reason, when it can't be read.
     Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
-    static int OnProgress(void* self);
     std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues);
     // SQLite's reason for the failure just met, and what it means for later statements.
     QString SqliteReason();
 
-    sqlite3* handle_ = nullptr;
-    QByteArray openedPath_; // counted among this process's open connections to the file
+    std::shared_ptr<Connection> connection_;
     bool ahead_ = false;
-    std::chrono::steady_clock::time_point statementDeadline_;
+    bool locked_ = false; // the failure just met is a lock
     QString error_;
     QString firstFailure_;
-    QString stopped_; // the reason a statement was stopped; later ones fail at once
+    bool firstFailureIsLock_ = false;
 };
 
 } // namespace nx

@@ -16,6 +16,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTabWidget>
@@ -232,6 +233,68 @@ class TestBadInputDocuments : public QObject {
                          "A\t-20\t-\t-\tEnd of Breakfast", "$$\t-20\t-\t-\tdouble", "\t\t\t\t", "",
                          "A\t7\t150\tgm\tApple\textra\tfields"})
             << 7;
+    }
+
+    // An amount beyond a number's range is no number: the row's weight and every figure worked
+    // out from it show `overflow`, in the totals and an export too, never 0. The amount stays
+    // as written and the row beside it is worked out as always.
+    void amountBeyondRangeOverflows_data() {
+        QTest::addColumn<QByteArray>("amount");
+        for (const char* amount : {"1e400", "inf", "1e309", "-1e400"})
+            QTest::newRow(amount) << QByteArray(amount);
+    }
+    void amountBeyondRangeOverflows() {
+        QFETCH(QByteArray, amount);
+        const QString path = dir.filePath(QStringLiteral("beyond.nx2"));
+        const QByteArray bytes =
+            Document({"A\t7\t" + amount + "\tgm\tApple, raw", "A\t7\t150\tgm\tApple, raw",
+                      "$\t-20\t-\t-\tEnd of Breakfast", "#\t-100\t-\t-\tEnd of Day 1"});
+        QVERIFY(WriteBytes(path, bytes));
+        modals.answerFile(path);
+        w->OpenDiet();
+        QCOMPARE(w->DietList->Cell(0, 0), QString::fromLatin1(amount));
+        const QString mark = QStringLiteral("overflow");
+
+        // Weight and energy of the row, of the plain row, and the meal's and day's totals.
+        const QStringList expected{mark, mark, "150", "327", " ", mark, " ", mark};
+        QStringList details;
+        for (int r = 0; r < 4; ++r) {
+            w->DietList->SetListIndex(r);
+            details << w->DetailsList->Cell(0, 1) << w->DetailsList->Cell(1, 1);
+        }
+        QCOMPARE(details, expected);
+        w->DietList->SetListIndex(-1);
+
+        w->TabPanel1->setCurrentIndex(1);
+        QStringList nutrientData;
+        for (int r = 0; r < 4; ++r)
+            nutrientData << w->Analysis->Cell(r, 5) << w->Analysis->Cell(r, 6);
+        QCOMPARE(nutrientData, (QStringList{mark, mark, "150", "327.000", mark, mark, mark, mark}));
+        // Energy in the first column of each summary that holds the row: the meal, the day,
+        // breakfasts, days, fruit.
+        const std::pair<QRadioButton*, int> summaries[] = {{w->AnalyseMealSummary, 2},
+                                                           {w->AnalyseDaySummary, 2},
+                                                           {w->AnalyseMealAverages, 3},
+                                                           {w->AnalyseDailyAverage, 2},
+                                                           {w->AnalyseFoodGroupsAsAmounts, 2}};
+        for (const auto& [button, column] : summaries) {
+            button->click();
+            QVERIFY2(w->Summary->Cell(0, column) == mark, qPrintable(button->text()));
+        }
+
+        w->AnalyseDiet->click();
+        const QString csv = dir.filePath(QStringLiteral("beyond.csv"));
+        modals.answerFile(csv);
+        w->ExportTable->click();
+        modals.takeDialogs();
+        const QByteArray exported = Bytes(csv);
+        QVERIFY2(exported.contains("\"" + amount +
+                                   "\",\"gm\",\"A\",\"7\",\"Apple, raw\","
+                                   "\"overflow\",\"overflow\""),
+                 exported.constData());
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(Bytes(path), bytes);
+        QVERIFY(QFile::remove(csv) && QFile::remove(path));
     }
 
     void readAndShown() {

@@ -110,6 +110,27 @@ class TestBrowserNoDatabase : public QObject {
         QVERIFY(!QFileInfo::exists(QFileInfo(home.databasePath()).absolutePath()));
     }
 
+    // An empty file, as a database being written from a dump starts, opens without tables: a
+    // search tells the categories it can't read, once, and the chooser stays empty until an
+    // action can read them.
+    void chooserIsFilledOnceItsCategoriesCanBeRead() {
+        QVERIFY(QDir().mkpath(QFileInfo(home.databasePath()).path()));
+        QFile file(home.databasePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        search(QStringLiteral("apple"));
+        expectFailureWithBeep(notRead + "no such table: Categories");
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+        QCOMPARE(w->FoodList->ListCount(), 50);
+
+        QVERIFY(home.buildFixtureDatabase());
+        search(QStringLiteral("apple"));
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        QCOMPARE(w->CategoryPopUp->List(4), QStringLiteral("SU Sugars"));
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QVERIFY(home.removeDatabase());
+    }
+
     void databaseAppearingLaterLaysOutTheDetails() {
         QVERIFY(home.buildFixtureDatabase());
         search(QString());

@@ -1,35 +1,49 @@
 // The food database as other programs use it while the window is open: a statement that never
-// ends is stopped and reported, a lock held for a commit is waited for, and a WAL database
-// reached through a symbolic link is read with the changes another program committed.
+// ends or a view that would take gigabytes is stopped and reported once, a lock held for a
+// commit is waited for once, whether it is there when an action starts or taken just after the
+// database opened, every action reads one state of a database another program keeps changing,
+// and a WAL database reached through a symbolic link is read with the changes another program
+// committed. Each function starts from the test database and can run alone.
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "OtherProgram.h"
+#include "ProgramConnections.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 #include "platform/SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 
 using nx::SqliteDatabase;
 using nx::test::FixtureHome;
 using nx::test::OtherProgram;
+using nx::test::ProgramConnections;
 using nx::test::ScriptedModals;
 
 namespace {
 
-// A Categories view whose recursion never ends and never gives a row.
-const char RunawayCategories[] =
-    "DROP TABLE Categories;"
-    "CREATE VIEW Categories AS WITH RECURSIVE r(Category, CategoryName, CatColumn) AS "
-    "(SELECT 'X', 'x', 1 UNION ALL SELECT Category, CategoryName, CatColumn FROM r) "
-    "SELECT * FROM r WHERE CatColumn < 0;";
+const QString NotOpened = QStringLiteral("The database couldn't be opened.");
+const QString NotRead = QStringLiteral("The database couldn't be read.\n\n");
+constexpr int FirstNutrientColumn = 6;
 
 const char RenameApple[] =
     "UPDATE FoodNames SET FoodName = 'Apple, renamed' WHERE FoodCode = 'A7';";
+
+// NutrNames as a view of endless rows, each made by `row` from n = 1, 2, ... and kept when
+// `kept` holds.
+QString EndlessNutrients(const char* row, const char* kept = "1") {
+    return QStringLiteral("DROP TABLE NutrNames; CREATE VIEW NutrNames AS WITH RECURSIVE "
+                          "r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                          "SELECT %1 FROM r WHERE %2;")
+        .arg(QLatin1String(row), QLatin1String(kept));
+}
 
 } // namespace
 
@@ -39,6 +53,11 @@ class TestDatabaseWaits : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
+    // A window started on the database as it is now, in place of any earlier one.
+    void startWindow() {
+        delete w;
+        w = Nutrofex::Instance();
+    }
     QStringList searchApple() {
         nx::test::SearchFoods(w, QStringLiteral("apple"));
         QStringList names;
@@ -46,33 +65,211 @@ class TestDatabaseWaits : public QObject {
             names << w->FoodList->Cell(r, 2);
         return names;
     }
-
-  private slots:
-    // The window appears with a message, however long the statement would run.
-    void runawayStatementAtStartUpIsStopped() {
-        QVERIFY(home.isValid());
-        QVERIFY(home.buildDatabase(nx::test::FixtureSql() + QLatin1String(RunawayCategories)));
-        SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(300);
-        w = Nutrofex::Instance();
-        SqliteDatabase::Limits() = nx::SqliteLimits();
-        QCOMPARE(modals.takePrompts(),
-                 QStringList{"The database couldn't be read.\n\nthe statement ran longer than 0.3 "
-                             "seconds and was stopped"});
-        QCOMPARE(modals.takeBeeps(), 1);
-        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
-        QVERIFY(home.buildFixtureDatabase());
+    // A diet of one row, Apple, raw, 100 g, selected, its details shown.
+    void dietOfOneApple() {
+        nx::test::SearchFoods(w, QStringLiteral("apple"));
+        QVERIFY(nx::test::SelectFood(w, QStringLiteral("Apple, raw")));
+        w->Amount->SetText(QStringLiteral("100"));
+        QTest::mouseClick(w->Add, Qt::LeftButton);
+        QCOMPARE(w->DietList->ListCount(), 1);
+        QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
+    }
+    // Starts another program's lock with a change to the apple's name, let go (committed)
+    // after `letGoMs`, or held until `other` is released when it is 0.
+    static bool lockWithChange(OtherProgram& other, const QString& path, int letGoMs) {
+        const QByteArray sql = QByteArray("BEGIN EXCLUSIVE;") + RenameApple;
+        return other.start(path, sql.constData(), letGoMs > 0 ? "COMMIT;" : nullptr, letGoMs);
+    }
+    // The other program takes its lock before the action opens the database, which Connect's
+    // tries wait out, or just after the action opened it, which SQLite's own wait waits out.
+    void lockAt(bool afterOpening, OtherProgram& other, ProgramConnections& connections,
+                int letGoMs) {
+        if (!afterOpening) {
+            QVERIFY(lockWithChange(other, home.databasePath(), letGoMs));
+            return;
+        }
+        const QString path = home.databasePath();
+        connections.afterNextOpening(
+            [&other, path, letGoMs] { QVERIFY(lockWithChange(other, path, letGoMs)); });
     }
 
-    // Another program's commit holds the database locked for a moment: the search waits for
-    // it and shows the committed name.
+  private slots:
+    void init() {
+        QVERIFY(home.isValid());
+        SqliteDatabase::Limits() = nx::SqliteLimits();
+        for (const char* beside : {"-wal", "-shm"})
+            QFile::remove(home.databasePath() + QLatin1String(beside));
+        QVERIFY(home.buildFixtureDatabase());
+        if (!w)
+            startWindow();
+        modals.reset();
+    }
+
+    void cleanup() {
+        SqliteDatabase::Limits() = nx::SqliteLimits();
+        w->TabPanel1->setCurrentIndex(0);
+        w->DietList->DeleteAllRows();
+        w->FoodList->DeleteAllRows();
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+    }
+
+    // A view that would run without end, or make the program hold gigabytes, ends start-up
+    // with one message giving the limit, and the statements that read it start once; the
+    // category chooser is filled once the database can be read.
+    void runawayViewAtStartUpIsStoppedOnce_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QByteArray>("table");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("once");
+        QTest::newRow("categories without end")
+            << QStringLiteral(
+                   "DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE "
+                   "r(Category, CategoryName, CatColumn) AS (SELECT 'X', 'x', 1 UNION ALL "
+                   "SELECT Category, CategoryName, CatColumn FROM r) "
+                   "SELECT * FROM r WHERE CatColumn < 0;")
+            << QByteArray("FROM Categories")
+            << "the statement ran longer than 0.3 seconds and was stopped" << true;
+        QTest::newRow("nutrients without end")
+            << EndlessNutrients("'N' AS NutrientName, 'g' AS Unit, 'T' AS Tag, '0' AS "
+                                "DecPlaces, n AS NutrOrder",
+                                "n < 0")
+            << QByteArray("FROM NutrNames")
+            << "the statement ran longer than 0.3 seconds and was stopped" << true;
+        QTest::newRow("a huge value in every row")
+            << QStringLiteral("ALTER TABLE NutrNames RENAME TO Stored; CREATE VIEW NutrNames AS "
+                              "SELECT NutrientName, Unit, Tag, DecPlaces, NutrOrder + "
+                              "0 * length(randomblob(50000000)) AS NutrOrder FROM Stored;")
+            << QByteArray("FROM NutrNames")
+            << "it holds a value longer than a food database has (over 4 MB)" << false;
+        QTest::newRow("huge values without end")
+            << EndlessNutrients("hex(randomblob(50000000)) AS NutrientName, 'g' AS Unit, "
+                                "'T' AS Tag, '0' AS DecPlaces, n AS NutrOrder")
+            << QByteArray("FROM NutrNames")
+            << "it holds a value longer than a food database has (over 4 MB)" << false;
+        QTest::newRow("small rows without end")
+            << QStringLiteral("DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE "
+                              "r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
+                              "SELECT 'C' || n AS Category, 'c' AS CategoryName, "
+                              "n AS CatColumn FROM r;")
+            << QByteArray("FROM Categories")
+            << "its results take more memory than a food database's (over 1 MB)" << true;
+    }
+    void runawayViewAtStartUpIsStoppedOnce() {
+        QFETCH(QString, view);
+        QFETCH(QByteArray, table);
+        QFETCH(QString, reason);
+        QFETCH(bool, once);
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() + view));
+        SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(300);
+        SqliteDatabase::Limits().resultBytes = 1 << 20;
+        ProgramConnections connections;
+        startWindow();
+        QCOMPARE(modals.takePrompts(), QStringList{NotRead + reason});
+        modals.takeBeeps();
+        if (once)
+            QCOMPARE(connections.started(table), 1);
+        // The database made whole, the next action fills a chooser left empty.
+        QVERIFY(home.buildFixtureDatabase());
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // Another program's commit holds the database locked for a moment, from before the search
+    // or from just after the search opened the database: the search waits for it and shows the
+    // committed name.
+    void lockLetGoWithinTheWaitIsWaitedFor_data() {
+        QTest::addColumn<bool>("afterOpening");
+        QTest::newRow("before the action") << false;
+        QTest::newRow("after the opening") << true;
+    }
     void lockLetGoWithinTheWaitIsWaitedFor() {
+        QFETCH(bool, afterOpening);
         OtherProgram other;
-        QVERIFY(other.start(home.databasePath(),
-                            (QByteArray("BEGIN EXCLUSIVE;") + RenameApple).constData(), "COMMIT;",
-                            300));
+        ProgramConnections connections;
+        lockAt(afterOpening, other, connections, 300);
         QCOMPARE(searchApple(), QStringList{"Apple, renamed"});
         QVERIFY(modals.takeMessages().isEmpty());
-        QVERIFY(home.buildFixtureDatabase());
+    }
+
+    // A lock held for longer than the wait is told as a database that couldn't be opened, also
+    // when it was taken after the database opened; the food list stays as it was.
+    void lockHeldLongerIsToldAsNotOpened_data() { lockLetGoWithinTheWaitIsWaitedFor_data(); }
+    void lockHeldLongerIsToldAsNotOpened() {
+        QFETCH(bool, afterOpening);
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(300);
+        OtherProgram other;
+        ProgramConnections connections;
+        lockAt(afterOpening, other, connections, 0);
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        QCOMPARE(modals.takePrompts(), QStringList{NotOpened});
+        QCOMPARE(modals.takeBeeps(), 1);
+    }
+
+    // Add and Update each show the selected row's details, which takes two selections: a lock
+    // held for longer than one wait, let go before a second wait would end, is waited for once.
+    // The row's details stay as they were, never worked out after a second wait.
+    void noSecondWaitAfterAFailedOne_data() {
+        QTest::addColumn<bool>("update");
+        QTest::newRow("Add") << false;
+        QTest::newRow("Update") << true;
+    }
+    void noSecondWaitAfterAFailedOne() {
+        QFETCH(bool, update);
+        dietOfOneApple();
+        // Add is pressed with the food selected.
+        if (!update)
+            w->FoodList->SetListIndex(w->FoodList->ListIndex());
+        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(1000);
+        OtherProgram other;
+        QVERIFY(lockWithChange(other, home.databasePath(), 1500));
+        w->Amount->SetText(QStringLiteral("200"));
+        QTest::mouseClick(update ? w->Update : w->Add, Qt::LeftButton);
+        QCOMPARE(modals.takePrompts(), QStringList{NotOpened});
+        QCOMPARE(modals.takeBeeps(), 1);
+        QCOMPARE(w->DietList->Cell(w->DietList->ListIndex(), 0), QStringLiteral("200"));
+        QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
+    }
+
+    // Another program commits, over and over, a nutrient's name and the apple's value for it
+    // as one change: every action shows each name with its own value, in the food details,
+    // the row details and Nutrient Data.
+    void everyNameGoesWithItsValue() {
+        dietOfOneApple();
+        const int apple = w->FoodList->ListIndex();
+        auto round = [](const char* name, const char* value) {
+            return QByteArray("BEGIN IMMEDIATE; UPDATE NutrNames SET NutrientName = '") + name +
+                   "' WHERE Tag = 'ENERC'; UPDATE Nutrients SET Nutrient = '" + value +
+                   "' WHERE FoodCode = 'A7' AND Tag = 'ENERC'; COMMIT;";
+        };
+        OtherProgram other;
+        QVERIFY(other.startRepeating(home.databasePath(),
+                                     "PRAGMA journal_mode=WAL; PRAGMA busy_timeout=5000;",
+                                     {round("EnergyA", "100"), round("EnergyB", "200")}));
+        // Before the first commit, the database as it was.
+        const QHash<QString, QString> valueOf{
+            {"Energy", "218"}, {"EnergyA", "100"}, {"EnergyB", "200"}};
+        for (int i = 0; i < 25; ++i) {
+            w->FoodList->SetListIndex(apple);
+            const QString food = w->DetailsList->Cell(1, 0);
+            QVERIFY2(valueOf.contains(food), qPrintable(food));
+            QCOMPARE(w->DetailsList->Cell(1, 1), valueOf.value(food));
+
+            w->DietList->SetListIndex(0);
+            const QString row = w->DetailsList->Cell(1, 0);
+            QVERIFY2(valueOf.contains(row), qPrintable(row));
+            QCOMPARE(w->DetailsList->Cell(1, 1), valueOf.value(row));
+
+            w->TabPanel1->setCurrentIndex(1);
+            const QString heading = w->Analysis->Heading(FirstNutrientColumn);
+            QVERIFY(heading.endsWith(QStringLiteral(" [kJ]")));
+            const QString name = heading.chopped(5);
+            QVERIFY2(valueOf.contains(name), qPrintable(heading));
+            QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), valueOf.value(name) + ".000");
+            w->TabPanel1->setCurrentIndex(0);
+        }
+        QVERIFY(modals.takeMessages().isEmpty());
     }
 
     // FoodComp.sqlite links to a WAL database that another program holds open with a committed
@@ -80,6 +277,8 @@ class TestDatabaseWaits : public QObject {
     void linkToAWalDatabaseReadsTheCommittedChange() {
         const QString real = home.dataHome() + QStringLiteral("/shared/real.sqlite");
         QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+        QFile::remove(real + QStringLiteral("-wal"));
+        QFile::remove(real + QStringLiteral("-shm"));
         QVERIFY(nx::test::BuildDatabase(real, nx::test::FixtureSql()));
         QVERIFY(home.removeDatabase());
         QVERIFY(QFile::link(real, home.databasePath()));
@@ -92,8 +291,6 @@ class TestDatabaseWaits : public QObject {
         QCOMPARE(searchApple(), QStringList{"Apple, renamed"});
         QVERIFY(modals.takeMessages().isEmpty());
     }
-
-    void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 };
 
 QTEST_MAIN(TestDatabaseWaits)

@@ -218,25 +218,29 @@ class TestDietDocuments : public QObject {
     }
 
   private slots:
-    // Must run first: the main window does not exist yet.
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        QVERIFY(dir.isValid());
+    }
+
+    // Each test stands alone: the window is made by the first test that runs.
+    void init() {
+        if (!w) {
+            w = Nutrofex::Instance();
+            modals.takeMessages();
+            modals.takeBeeps();
+        }
+        resetDocument();
+    }
+
     void quitWithOnlyTheSplashAsksNothing() {
+        // Only the splash is open: the window a test made goes first.
+        delete w;
+        w = nullptr;
         QVERIFY(!Nutrofex::Exists());
         QVERIFY(!Nutrofex2::Instance().Event_CancelClose());
         QVERIFY(!Nutrofex::Exists());
         QVERIFY(modals.leftovers().isEmpty());
-    }
-
-    void openTheWindow() {
-        QVERIFY(home.isValid());
-        QVERIFY(dir.isValid());
-        w = Nutrofex::Instance();
-        modals.takeMessages();
-        modals.takeBeeps();
-    }
-
-    void init() {
-        if (w)
-            resetDocument();
     }
 
     void cleanup() {

@@ -119,6 +119,43 @@ class TestNutrientListChanges : public QObject {
         QVERIFY(modals.takeMessages().isEmpty());
     }
 
+    // A nutrient renamed and another's unit changed, the number of nutrients the same: each
+    // view names its figures anew, not only when the count changes.
+    void sameCountRenameAndUnitChange() {
+        QVERIFY(install());
+        nx::test::SearchFoods(w, QString());
+        if (w->DietList->ListCount() == 0) {
+            selectFood(QStringLiteral("Apple, raw"));
+            QTest::keyClicks(w->Amount, QStringLiteral("150"));
+            QTest::mouseClick(w->Add, Qt::LeftButton);
+        }
+        // Every view laid out from the database as it was.
+        selectFood(QStringLiteral("Honey"));
+        w->DietList->SetListIndex(0);
+        w->TabPanel1->setCurrentIndex(1);
+        w->TabPanel1->setCurrentIndex(0);
+
+        QVERIFY(install(QStringLiteral("UPDATE NutrNames SET NutrientName = 'Energy, total' "
+                                       "WHERE Tag = 'ENERC';"
+                                       "UPDATE NutrNames SET Unit = 'mg' WHERE Tag = 'FAT';")));
+        const QStringList names{"Weight",    "Energy, total", "Protein", "Fat",
+                                "Vitamin C", "Sodium",        "Iron"};
+        const QStringList units{"gm", "kJ", "g", "mg", "mg", "mg", "mg"};
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(ColumnOf(w->DetailsList, 0), names);
+        QCOMPARE(ColumnOf(w->DetailsList, 2), units);
+
+        selectFood(QStringLiteral("Honey"));
+        w->DietList->SetListIndex(0);
+        QCOMPARE(ColumnOf(w->DetailsList, 0), names);
+        QCOMPARE(ColumnOf(w->DetailsList, 2).mid(1), units.mid(1));
+
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(nutrientHeadings(), (QStringList{"Energy, total [kJ]", "Protein [g]", "Fat [mg]",
+                                                  "Vitamin C [mg]", "Sodium [mg]", "Iron [mg]"}));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
     // Another program reorders, renames and drops nutrients between two actions: each view
     // lays its names out again from the reading that gives its figures.
     void nutrientListChangedBetweenActions() {

@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using nx::test::DayMarkerRow;
@@ -92,6 +93,10 @@ class TestRowDetails : public QObject {
             << QStringList{"200", "gm", "12", "7", "Rice, boiled"} << "200" << true
             << QStringList{"12", "7", "Rice, boiled", ""}
             << QStringList{"200", "1090", "5.4", "0.00", "-", "2.000", "-"};
+        // The amount text is kept; every figure worked out from it overflows, none shows 0.
+        QTest::newRow("an amount beyond a number's range")
+            << QStringList{"1e400", "gm", "A", "7", "Apple, raw"} << "0" << true
+            << QStringList{"A", "7", "Apple, raw", ""} << QStringList(7, "overflow");
         QTest::newRow("a food the database does not have")
             << QStringList{"abc", "ml", "ZZ", "5", "Nothing"} << "0" << false
             << QStringList{"", "", "", ""} << QStringList{"0", "-", "-", "-", "-", "-", "-"};
@@ -181,6 +186,58 @@ class TestRowDetails : public QObject {
         setDiet({crumb, crumb, crumb, MealMarkerRow("-20", "End of Breakfast")});
         w->DietList->SetListIndex(3);
         QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("1"));
+    }
+
+    // Near a double's range the order of addition decides a sum: 1e306 - 1e306 + 0.001 is
+    // 0.001, where 0.001 - 1e306 + 1e306 is 0. A marker's total adds its foods top-down, as
+    // Nutrient Data and the summaries do, so all three show the same figure.
+    void totalsAddInDietOrder_data() {
+        QTest::addColumn<QStringList>("marker");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("meal") << MealMarkerRow("-20", "End of Breakfast") << "AnalyseMealSummary";
+        QTest::newRow("day") << DayMarkerRow(1) << "AnalyseDaySummary";
+    }
+    void totalsAddInDietOrder() {
+        QFETCH(QStringList, marker);
+        QFETCH(QString, summary);
+        // Apple has 1 mg of sodium per 100 g: these add 1e306, -1e306 and 0.001 mg.
+        setDiet({{"1e308", "gm", "A", "7", "Apple, raw"},
+                 {"-1e308", "gm", "A", "7", "Apple, raw"},
+                 {"0.1", "gm", "A", "7", "Apple, raw"},
+                 marker});
+        const QString sodium = QStringLiteral("0.001");
+        w->DietList->SetListIndex(3);
+        QCOMPARE(w->DetailsList->Cell(5, 1), sodium);
+
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(3, 10), sodium);
+        w->findChild<QRadioButton*>(summary)->click();
+        QCOMPARE(w->Summary->Cell(4, 2), sodium);
+        w->AnalyseDiet->click();
+        w->TabPanel1->setCurrentIndex(0);
+    }
+
+    // A Density beyond a number's range is no number: read as 0 it would weigh the row 0 and
+    // add nothing. Every view reads it through the food's lookup.
+    void densityBeyondRangeOverflows() {
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() +
+                                   "UPDATE CSM SET Density = '1e400' WHERE FoodCode = 'AB007';"));
+        const auto restore = qScopeGuard([this] { QVERIFY(home.buildFixtureDatabase()); });
+        setDiet({{"50", "ml", "AB", "7", "Milk, whole"}, MealMarkerRow("-20", "End of Breakfast")});
+        const QString mark = QStringLiteral("overflow");
+        w->DietList->SetListIndex(0);
+        QCOMPARE(labels().last(), QStringLiteral("1e400"));
+        QCOMPARE(column(1).mid(0, 2), (QStringList{mark, mark}));
+
+        w->DietList->SetListIndex(-1);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, 5), mark);
+        QCOMPARE(w->Analysis->Cell(1, 6), mark);
+        w->AnalyseMealSummary->click();
+        QCOMPARE(w->Summary->Cell(0, 2), mark);
+        w->AnalyseDiet->click();
+        w->TabPanel1->setCurrentIndex(0);
     }
 
     void noSelectedRowChangesNothing() {

@@ -1,16 +1,22 @@
-// A number too wide for its column, in the diet list and in Nutrient Data, is never drawn as
-// its leading digits, which would read as another number: it shows as "#" marks, with the
-// whole value as a tool tip.
+// A number too wide for its column, in the diet list, the details list and in Nutrient Data, is
+// never drawn as its leading digits, which would read as another number: it shows as "#" marks,
+// with the whole value as a tool tip, which stays within the screen however long the value. A
+// number is any form the figures are read in, exponents among them.
+#include "ActiveWindow.h"
 #include "FixtureDatabase.h"
+#include "FoodSearch.h"
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
 
+#include <QApplication>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -42,6 +48,14 @@ QStringList HowCellsAreDrawn(nx::ListBox& list) {
     return how;
 }
 
+// A food whose values a database writer put in exponent form.
+const char ExponentFoodSql[] =
+    "INSERT INTO FoodNames VALUES ('E1', 'E', '1', 'Exponent cheese', 'DA');"
+    "INSERT INTO Nutrients VALUES ('E1', 'ENERC', '1e-05');"
+    "INSERT INTO Nutrients VALUES ('E1', 'PROT', '1.23456789012346e+20');"
+    "INSERT INTO Nutrients VALUES ('E1', 'FAT', '2.5E+20');"
+    "INSERT INTO Nutrients VALUES ('E1', 'NA', '+4.56789012345678e-300');";
+
 } // namespace
 
 class TestWideNumbers : public QObject {
@@ -53,9 +67,8 @@ class TestWideNumbers : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
-        w = Nutrofex::Instance();
-        w->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() + ExponentFoodSql));
+        QVERIFY((w = nx::test::ActiveMainWindow()));
     }
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
@@ -81,6 +94,44 @@ class TestWideNumbers : public QObject {
                  qPrintable(all));
         QVERIFY2(data.filter("drawn as").isEmpty(), qPrintable(all));
         w->TabPanel1->setCurrentIndex(0);
+    }
+
+    void aNumberInExponentFormIsANumber() {
+        nx::test::SearchFoods(w, QStringLiteral("Exponent"));
+        QVERIFY(nx::test::SelectFood(w, QStringLiteral("Exponent cheese")));
+        const QStringList details = HowCellsAreDrawn(*w->DetailsList);
+        for (const char* value : {"1,1 whole", "2,1 #", "3,1 whole", "5,1 #"})
+            QVERIFY2(details.contains(value), qPrintable(details.join(" | ")));
+        QVERIFY2(details.filter("drawn as").isEmpty(), qPrintable(details.join(" | ")));
+
+        nx::test::SetRows(w->DietList, {{"1.2345678901234e+300", "gm", "A", "7", "Apple, raw"},
+                                        {"2.5E+20", "gm", "A", "7", "Apple, raw"}});
+        const QStringList diet = HowCellsAreDrawn(*w->DietList);
+        QVERIFY2(diet.contains("0,0 #"), qPrintable(diet.join(" | ")));
+        QVERIFY2(diet.filter("drawn as").isEmpty(), qPrintable(diet.join(" | ")));
+    }
+
+    // The tool tip of a 302-digit value breaks into lines that stay on the screen.
+    void theToolTipOfAVeryLongValueStaysOnTheScreen() {
+        const QString value = QString(302, '9');
+        nx::test::SetRows(w->DietList, {{value, "gm", "A", "7", "Apple, raw"}});
+        const QPoint at = w->DietList->visualRect(w->DietList->model().index(0, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, w->DietList->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(w->DietList->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text().remove('\n'), value);
+        QWidget* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tip = top;
+        QVERIFY(tip);
+        const QRect screen = w->screen()->availableGeometry();
+        QVERIFY2(screen.contains(tip->frameGeometry()),
+                 qPrintable(QStringLiteral("tip %1 px wide at %2 on a screen %3 px wide")
+                                .arg(tip->width())
+                                .arg(tip->x())
+                                .arg(screen.width())));
+        QToolTip::hideText();
     }
 };
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <sqlite3.h>
 
+#include <functional>
+
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +26,37 @@ class OtherProgram {
     ~OtherProgram() { release(); }
 
     bool start(const QString& path, const char* sql, const char* later = nullptr, int laterMs = 0) {
+        return run(path, sql, [later, laterMs](sqlite3* db, int) {
+            if (later) {
+                ::usleep(useconds_t(laterMs) * 1000);
+                sqlite3_exec(db, later, nullptr, nullptr, nullptr);
+            }
+        });
+    }
+
+    // Runs `sql`, then each of `rounds` in turn and over again, as fast as it can, until it is
+    // released.
+    bool startRepeating(const QString& path, const char* sql, const QList<QByteArray>& rounds) {
+        return run(path, sql, [rounds](sqlite3* db, int released) {
+            pollfd done{released, POLLIN, 0};
+            for (qsizetype i = 0; ::poll(&done, 1, 0) == 0; i = (i + 1) % rounds.size())
+                sqlite3_exec(db, rounds[i].constData(), nullptr, nullptr, nullptr);
+        });
+    }
+
+    void release() {
+        if (pid_ > 0) {
+            ::close(done_);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    // Forks the other process; once `sql` ran, it reports, runs `then` with the descriptor that
+    // tells it it is released, and waits for that.
+    bool run(const QString& path, const char* sql, const std::function<void(sqlite3*, int)>& then) {
+        release();
         int ready[2], done[2];
         if (::pipe(ready) != 0 || ::pipe(done) != 0)
             return false;
@@ -36,10 +72,7 @@ class OtherProgram {
                           ? '1'
                           : '0';
             (void)!::write(ready[1], &ok, 1);
-            if (later) {
-                ::usleep(useconds_t(laterMs) * 1000);
-                sqlite3_exec(db, later, nullptr, nullptr, nullptr);
-            }
+            then(db, done[0]);
             (void)!::read(done[0], &ok, 1);
             ::_exit(0);
         }
@@ -52,15 +85,6 @@ class OtherProgram {
         return started;
     }
 
-    void release() {
-        if (pid_ > 0) {
-            ::close(done_);
-            ::waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
     pid_t pid_ = -1;
     int done_ = -1;
 };

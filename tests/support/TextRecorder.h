@@ -1,13 +1,16 @@
 #pragma once
 
-// What a list box draws in a cell, read from its painting, and the tool tip a cell shows.
+// What a list box draws in a cell, or a widget draws at all, read from its painting, and the
+// tool tip a cell or a widget shows.
 #include "platform/ListBox.h"
 
 #include <QApplication>
 #include <QHelpEvent>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QTest>
 #include <QToolTip>
+#include <algorithm>
 #include <climits>
 
 namespace nx::test {
@@ -17,12 +20,14 @@ class TextRecorder final : public QPaintDevice {
   public:
     struct Drawn {
         QString text;
-        QPointF at;
+        QPointF at; // the start of the baseline
     };
 
     explicit TextRecorder(QSize size) : size_(size) {}
     QPaintEngine* paintEngine() const override { return &engine_; }
     const QList<Drawn>& drawn() const { return engine_.drawn; }
+    // The font of each drawn text, in the same order.
+    const QList<QFont>& fonts() const { return engine_.fonts; }
 
   protected:
     int metric(PaintDeviceMetric m) const override {
@@ -64,10 +69,12 @@ class TextRecorder final : public QPaintDevice {
         void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF& p, const QTextItem& item) override {
             drawn.append({item.text(), transform.map(p)});
+            fonts.append(item.font());
         }
         Type type() const override { return User; }
         QTransform transform;
         QList<Drawn> drawn;
+        QList<QFont> fonts;
     };
     QSize size_;
     mutable Engine engine_;
@@ -91,6 +98,61 @@ inline QString ToolTipOf(nx::ListBox& list, int row, int column) {
     QHelpEvent tip(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
     QApplication::sendEvent(list.viewport(), &tip);
     const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// A text a widget draws and the box it takes, in the widget's coordinates.
+struct DrawnText {
+    QString text;
+    QRectF box;
+    qreal baseline;
+};
+
+// The texts a widget draws, top to bottom and left to right.
+inline QList<DrawnText> DrawnTexts(QWidget& widget) {
+    TextRecorder recorder(widget.size());
+    widget.render(&recorder);
+    QList<DrawnText> texts;
+    for (qsizetype i = 0; i < recorder.drawn().size(); ++i) {
+        const auto& [text, at] = recorder.drawn()[i];
+        const QFontMetricsF fm(recorder.fonts()[i]);
+        texts.append({text,
+                      QRectF(at.x(), at.y() - fm.ascent(), fm.horizontalAdvance(text), fm.height()),
+                      at.y()});
+    }
+    std::sort(texts.begin(), texts.end(), [](const DrawnText& a, const DrawnText& b) {
+        return a.baseline != b.baseline ? a.baseline < b.baseline : a.box.left() < b.box.left();
+    });
+    return texts;
+}
+
+// The lines a widget draws, top to bottom: the texts drawn on one baseline joined.
+inline QList<DrawnText> DrawnLines(QWidget& widget) {
+    QList<DrawnText> lines;
+    for (const DrawnText& d : DrawnTexts(widget)) {
+        if (!lines.isEmpty() && lines.last().baseline == d.baseline) {
+            lines.last().text += d.text;
+            lines.last().box |= d.box;
+        } else {
+            lines.append(d);
+        }
+    }
+    return lines;
+}
+
+// The tool tip shown when the mouse rests on `at` of the widget, as a user's mouse would rest
+// there, or "" when none shows.
+inline QString ToolTipOnHover(QWidget* widget, QPoint at) {
+    // A hidden tip stays on the screen a moment longer.
+    QToolTip::hideText();
+    [[maybe_unused]] const bool hidden =
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500);
+    QTest::mouseMove(widget->window(), QPoint(0, 0));
+    QTest::mouseMove(widget, at);
+    // Qt wakes the tip after the mouse rested for a while.
+    const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2500);
+    const QString text = shown ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;
 }

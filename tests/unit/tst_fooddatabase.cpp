@@ -1,5 +1,5 @@
 #include "FixtureDatabase.h"
-#include "fooddb/DatabaseReport.h"
+#include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "platform/SqliteDatabase.h"

@@ -145,6 +145,16 @@ void TestFoodRules::factorAndWeight_data() {
                                   << "ml" << 0.0 << "0";
     QTest::newRow("unit is exact") << QStringList{"2"} << "100"
                                    << "GM" << 2.0 << "100";
+    // Beyond a double's range a density or an amount is no number: 0 would pass for one.
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("density beyond range") << QStringList{"1e400"} << "50"
+                                          << "ml" << inf << "overflow";
+    QTest::newRow("amount beyond range") << QStringList{""} << "1e309"
+                                         << "gm" << inf << "overflow";
+    QTest::newRow("amount inf") << QStringList{"2"} << "inf"
+                                << "ml" << inf << "overflow";
+    QTest::newRow("amount as typed") << QStringList{"2"} << "0150."
+                                     << "ml" << 3.0 << "300";
 }
 
 void TestFoodRules::factorAndWeight() {
@@ -154,8 +164,8 @@ void TestFoodRules::factorAndWeight() {
     QFETCH(double, factor);
     QFETCH(QString, weight);
     const double density = FoodDensity(measures(densities));
-    QCOMPARE(PortionFactor(Val(amount), unit, density), factor);
-    QCOMPARE(Str(WeightInGrams(Val(amount), unit, density)), weight);
+    QCOMPARE(PortionFactor(AmountFromText(amount), unit, density), factor);
+    QCOMPARE(StrFigure(WeightInGrams(AmountFromText(amount), unit, density)), weight);
 }
 
 void TestFoodRules::firstValueByTag() {
@@ -188,6 +198,8 @@ void TestFoodRules::storedNumber_data() {
     QTest::newRow("1.5e999kg") << "1.5e999kg" << inf;
     QTest::newRow("SQLite's Inf") << "Inf" << inf;
     QTest::newRow("SQLite's -Inf") << "-Inf" << -inf;
+    QTest::newRow("inf as C writes it") << " inf " << inf;
+    QTest::newRow("-INF") << "-INF" << -inf;
     QTest::newRow("too small") << "1e-400" << 0.0;
     QTest::newRow("zero") << "0.000" << 0.0;
     QTest::newRow("a word") << "Info" << 0.0;

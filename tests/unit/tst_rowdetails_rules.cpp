@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using nx::ListModel;
 
 namespace {
@@ -49,14 +51,14 @@ class TestRowDetailsRules : public QObject {
 
         QTest::newRow("meal marker at the top") << "$FF" << 0 << QVector<int>{};
         QTest::newRow("day marker at the top") << "#F" << 0 << QVector<int>{};
-        QTest::newRow("first meal covers from the top") << "FF$" << 2 << QVector<int>{1, 0};
+        QTest::newRow("first meal covers from the top") << "FF$" << 2 << QVector<int>{0, 1};
         QTest::newRow("meal right after a meal") << "F$$" << 2 << QVector<int>{};
         QTest::newRow("meal right after a day") << "F#$" << 2 << QVector<int>{};
-        QTest::newRow("meal stops at a day marker") << "F#FF$" << 4 << QVector<int>{3, 2};
+        QTest::newRow("meal stops at a day marker") << "F#FF$" << 4 << QVector<int>{2, 3};
         QTest::newRow("meal stops at a meal marker") << "F$F$" << 3 << QVector<int>{2};
         QTest::newRow("day steps over meal markers")
-            << "F#F$FF$F#" << 8 << QVector<int>{7, 5, 4, 2};
-        QTest::newRow("first day covers from the top") << "F$F$#" << 4 << QVector<int>{2, 0};
+            << "F#F$FF$F#" << 8 << QVector<int>{2, 4, 5, 7};
+        QTest::newRow("first day covers from the top") << "F$F$#" << 4 << QVector<int>{0, 2};
         QTest::newRow("day right after a day") << "F##" << 2 << QVector<int>{};
         QTest::newRow("day after only meal markers") << "#$$#" << 3 << QVector<int>{};
         QTest::newRow("rows below the marker add nothing") << "F$FF" << 1 << QVector<int>{0};
@@ -89,7 +91,7 @@ class TestRowDetailsRules : public QObject {
     void shortRowsReadAsEmptyCells() {
         // Missing cells read as empty text, so such rows are food rows.
         const QVector<ListModel::Row> diet{{"5"}, {}, {"-", "-", "$"}};
-        QCOMPARE(nx::RowsOfTotal(diet, 2), (QVector<int>{1, 0}));
+        QCOMPARE(nx::RowsOfTotal(diet, 2), (QVector<int>{0, 1}));
     }
 
     void dietItemOfRow_data() {
@@ -108,6 +110,9 @@ class TestRowDetailsRules : public QObject {
             << QStringList{"1", "gm", "AB", "1234", "Honey"} << "AB1234" << 1.0 << "gm";
         QTest::newRow("an amount that is no number")
             << QStringList{"abc", "", "A", "007", "x"} << "A007" << 0.0 << "";
+        QTest::newRow("an amount beyond a number's range")
+            << QStringList{"1e400", "gm", "A", "7", "x"} << "A7"
+            << std::numeric_limits<double>::infinity() << "gm";
         QTest::newRow("a marker") << QStringList{"-", "-", "$", "-20", "End of Breakfast"} << "$-20"
                                   << 0.0 << "-";
     }

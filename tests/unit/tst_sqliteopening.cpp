@@ -239,6 +239,30 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(files(), before);
     }
 
+    // A connection reads one state of the database from Connect to Close, also through a
+    // second handle on it: a change another program commits meanwhile is read by the next
+    // connection only.
+    void connectionReadsOneState() {
+        QVERIFY(BuildWalDatabase(path()));
+        OtherProgram other;
+        QVERIFY(other.start(path(), "SELECT count(*) FROM Categories;",
+                            "UPDATE Categories SET CategoryName = 'Changed';", 500));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        bool committed = false;
+        for (int i = 0; i < 500 && !committed; ++i) {
+            QTest::qWait(20);
+            SqliteDatabase next;
+            committed = next.Connect(path()) && CategoryName(next, "DA") == "Changed";
+        }
+        QVERIFY(committed);
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
+        SqliteDatabase shared = db.Share();
+        db.Close();
+        QCOMPARE(CategoryName(shared, "CE"), QStringLiteral("Cereals"));
+    }
+
     // A statement that would never end is stopped at the limit with its reason; the statements
     // after it on the same connection fail with that reason at once, since the handler that
     // runs them reports its first failure anyway.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHeaderView>
+
+namespace nx {
+
+// The heading row of a list box. A heading too wide for its column ends in "…" (Qt's own header
+// would cut it through a letter without a mark) and shows whole as a tool tip.
+class HeadingView final : public QHeaderView {
+  public:
+    explicit HeadingView(QWidget* parent = nullptr);
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
+    bool viewportEvent(QEvent* event) override;
+
+  private:
+    // What the heading of a column shows.
+    QString shownHeading(int column) const;
+};
+
+} // namespace nx
