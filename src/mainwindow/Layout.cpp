@@ -27,7 +27,8 @@ constexpr int L = LockLeft, T = LockTop, R = LockRight, B = LockBottom;
 
 // The window's design font: its default font at 96 dpi. Its tightest captions set it: "Duplicate"
 // at 12 points shows whole in its 73-pixel button only where the default font's average character
-// is at most 6.75 pixels wide.
+// is at most 6.75 pixels wide, and the 12-point captions of the 22-pixel buttons keep a pixel to
+// spare where its line is at most 13 pixels high.
 const DesignFont Nutrofex::DesignedFor{6.75, 13.0};
 
 namespace {
