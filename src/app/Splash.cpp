@@ -3,8 +3,8 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/CaptionFit.h"
 #include "platform/Controls.h"
+#include "platform/FontScale.h"
 #include "platform/Modal.h"
 
 #include <QCloseEvent>
@@ -19,8 +19,6 @@
 namespace {
 
 QPointer<Splash> theSplash;
-
-constexpr QRect VersionPlace(90, 71, 221, 15);
 
 // Shows the logo picture, centred.
 class LogoCanvas final : public QWidget {
@@ -66,7 +64,12 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Splash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Nutrofex 2"));
-    setFixedSize(400, 422);
+    // Most of the splash's captions are 12-point: that is the font its design is drawn for. Its
+    // 12-point lines show whole in their 15-pixel labels only where that font's line is at most
+    // 13.5 pixels high, and "Visit Website" in its button where its average character is at most
+    // 9 pixels wide.
+    const nx::FontScale scale = nx::FontScale::Of(systemFont(12), {9.0, 13.5});
+    setFixedSize(scale(QSize(400, 422)));
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(254, 254, 254));
     setPalette(pal);
@@ -75,13 +78,13 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
         move(screen->availableGeometry().center() - rect().center());
     // The shared File menu's shortcuts ("Exit" above all) work while the splash is alone.
     addActions(NXMenuBar::Instance().FileMenu()->actions());
-    CreateControls();
+    CreateControls(scale);
     Event_Open();
 }
 
-void Splash::CreateControls() {
-    auto label = [this](const char* name, QRect r, int points, const QString& text,
-                        bool wraps = false) {
+void Splash::CreateControls(const nx::FontScale& scale) {
+    auto label = [this, &scale](const char* name, QRect r, int points, const QString& text,
+                                bool wraps = false) {
         auto* l = new nx::Label(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setFont(systemFont(points));
@@ -89,17 +92,15 @@ void Splash::CreateControls() {
         l->setWordWrap(wraps);
         l->setText(text);
         l->setStyleSheet(QStringLiteral("color: black"));
-        l->setGeometry(nx::FitCaption(l, r));
+        l->setGeometry(scale(r));
         return l;
     };
-    // Each control is placed once its caption and font are set: it grows about its centre
-    // where the caption would be cut.
     StaticText1 = label("StaticText1", {55, 0, 290, 43}, 32, QStringLiteral("Nutrofex 2"));
     StaticText2 = label("StaticText2", {7, 181, 386, 69}, 0,
                         QStringLiteral("Developed by\nKestrelbay Software\n\n") +
                             QString::fromLatin1(MakerWebAddress),
                         true);
-    VersionDisplay = label("VersionDisplay", VersionPlace, 12, QString());
+    VersionDisplay = label("VersionDisplay", {90, 71, 221, 15}, 12, QString());
     StaticText4 =
         label("StaticText4", {65, 44, 270, 15}, 12, QStringLiteral("\u00A9 Kestrelbay Software"));
 
@@ -107,17 +108,17 @@ void Splash::CreateControls() {
     BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
     BevelButton2->setFont(systemFont(12));
     BevelButton2->setAutoDefault(false);
-    BevelButton2->setGeometry(nx::FitCaption(BevelButton2, {150, 256, 100, 28}));
+    BevelButton2->setGeometry(scale({150, 256, 100, 28}));
 
     Canvas1 = new LogoCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
-    Canvas1->setGeometry(150, 96, 100, 80);
+    Canvas1->setGeometry(scale({150, 96, 100, 80}));
 
     BevelButton1 = new QPushButton(QStringLiteral("Continue"), this);
     BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
     BevelButton1->setFont(systemFont(12));
     BevelButton1->setDefault(true);
-    BevelButton1->setGeometry(nx::FitCaption(BevelButton1, {282, 374, 98, 28}));
+    BevelButton1->setGeometry(scale({282, 374, 98, 28}));
 
     setTabOrder(BevelButton1, BevelButton2);
     BevelButton1->setFocus();
@@ -128,7 +129,6 @@ void Splash::CreateControls() {
 void Splash::Event_Open() {
     VersionDisplay->setText(QStringLiteral("Version ") + QString::number(Nutrofex2::MajorVersion) +
                             QLatin1Char('.') + QString::number(Nutrofex2::MinorVersion));
-    VersionDisplay->setGeometry(nx::FitCaption(VersionDisplay, VersionPlace));
 }
 
 void Splash::BevelButton1_Action() {

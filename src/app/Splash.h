@@ -4,8 +4,9 @@
 #include <QWidget>
 
 namespace nx {
+class FontScale;
 class Label;
-}
+} // namespace nx
 class QPushButton;
 
 // The start-up window: product name, version line, logo, the maker and two buttons.
@@ -36,7 +37,7 @@ class Splash : public QWidget {
 
   private:
     Splash();
-    void CreateControls();
+    void CreateControls(const nx::FontScale& scale);
     void Event_Open();
 
     bool continued_ = false;

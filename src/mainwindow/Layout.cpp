@@ -1,16 +1,17 @@
-// Builds the main window's controls at their design places for a 1000 x 600 window and anchors
-// them, so the maximised window moves and stretches them as designed.
+// Builds the main window's controls at their design places for a 1000 x 600 window, scaled by the
+// default font, and anchors them, so the maximised window moves and stretches them as designed.
 #include "mainwindow/Nutrofex.h"
 
 #include "platform/Anchors.h"
-#include "platform/CaptionFit.h"
 #include "platform/Controls.h"
 #include "platform/FittedLabel.h"
+#include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -22,18 +23,27 @@ namespace {
 
 constexpr int L = LockLeft, T = LockTop, R = LockRight, B = LockBottom;
 
+} // namespace
+
+// The window's design font: its default font at 96 dpi. Its tightest captions set it: "Duplicate"
+// at 12 points shows whole in its 73-pixel button only where the default font's average character
+// is at most 6.75 pixels wide, and the 12-point captions of the 22-pixel buttons keep a pixel to
+// spare where its line is at most 13 pixels high.
+const DesignFont Nutrofex::DesignedFor{6.75, 13.0};
+
+namespace {
+
 // Design coordinates are the window's; a child of a page or of the group box is placed relative
-// to that container's design origin. A control is placed once its caption and font are set, so
-// it can grow about its centre to show the caption whole.
+// to that container's origin, in the window's scaled coordinates.
 struct Container {
     QWidget* widget;
     QPoint origin;
     Anchors* anchors;
+    FontScale scale;
     void put(QWidget* w, const char* name, int left, int top, int width, int height,
              int anchorFlags) const {
         w->setObjectName(QString::fromLatin1(name));
-        anchors->place(w, FitCaption(w, QRect(left - origin.x(), top - origin.y(), width, height)),
-                       anchorFlags);
+        anchors->place(w, scale(QRect(left, top, width, height)).translated(-origin), anchorFlags);
     }
 };
 
@@ -52,7 +62,8 @@ QFont pointFont(const QWidget* w, int points) {
 void Nutrofex::CreateControls() {
     auto* content = new QWidget(this);
     setCentralWidget(content);
-    auto* windowAnchors = new Anchors(content, QSize(1000, 600));
+    const FontScale scale = FontScale::Of(QGuiApplication::font(), DesignedFor);
+    auto* windowAnchors = new Anchors(content, scale(QSize(1000, 600)));
 
     TabPanel1 = new QTabWidget(content);
     TabPanel1->setObjectName(QStringLiteral("TabPanel1"));
@@ -60,16 +71,17 @@ void Nutrofex::CreateControls() {
     auto* page2 = new QWidget;
     TabPanel1->addTab(page1, QStringLiteral("Enter Diet"));
     TabPanel1->addTab(page2, QStringLiteral("Analyse Diet"));
-    windowAnchors->place(TabPanel1, QRect(10, 0, 980, 588), L | T | R | B);
+    const QRect panel = scale(QRect(10, 0, 980, 588));
+    windowAnchors->place(TabPanel1, panel, L | T | R | B);
     // The page tabs are no Tab stop: Tab cycles through the controls of the shown page only.
     TabPanel1->tabBar()->setFocusPolicy(Qt::NoFocus);
 
     const int tabHeight = TabPanel1->tabBar()->sizeHint().height();
     const int frame = 2;
-    const QPoint pageOrigin(10 + frame, tabHeight + frame);
-    const QSize pageSize(980 - 2 * frame, 588 - tabHeight - 2 * frame);
-    const Container p1{page1, pageOrigin, new Anchors(page1, pageSize)};
-    const Container p2{page2, pageOrigin, new Anchors(page2, pageSize)};
+    const QPoint pageOrigin = panel.topLeft() + QPoint(frame, tabHeight + frame);
+    const QSize pageSize = panel.size() - QSize(2 * frame, tabHeight + 2 * frame);
+    const Container p1{page1, pageOrigin, new Anchors(page1, pageSize), scale};
+    const Container p2{page2, pageOrigin, new Anchors(page2, pageSize), scale};
 
     FoodList = make<ListBox>(page1);
     p1.put(FoodList, "FoodList", 21, 96, 560, 199, L | T | R | B);
@@ -108,7 +120,9 @@ void Nutrofex::CreateControls() {
 
     GroupBox1 = new QGroupBox(QStringLiteral("Food Details"), page1);
     p1.put(GroupBox1, "GroupBox1", 601, 36, 380, 137, T | R);
-    const Container box{GroupBox1, QPoint(601, 36), new Anchors(GroupBox1, QSize(380, 137))};
+    const QRect boxPlace = scale(QRect(601, 36, 380, 137));
+    const Container box{GroupBox1, boxPlace.topLeft(), new Anchors(GroupBox1, boxPlace.size()),
+                        scale};
     auto label = [](const Container& c, const char* name, int l, int t, int w, int h,
                     const char* text = "") {
         auto* lab = new Label(c.widget);

@@ -3,6 +3,7 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "fooddb/DatabaseAction.h"
+#include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
@@ -43,8 +44,11 @@ Nutrofex::Nutrofex() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     NXMenuBar::Instance().AttachTo(menuBar());
     setWindowTitle(QStringLiteral("Nutrofex 2"));
-    resize(1000, 600 + menuBar()->sizeHint().height());
-    setMinimumSize(1000, 600 + menuBar()->sizeHint().height());
+    // The design size, grown with the default font as the controls are.
+    const QSize size = nx::FontScale::Of(QApplication::font(), DesignedFor)(QSize(1000, 600)) +
+                       QSize(0, menuBar()->sizeHint().height());
+    resize(size);
+    setMinimumSize(size);
     // No close box; a window manager can still close the window, which runs the quit hook.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
                    Qt::CustomizeWindowHint);

@@ -4,6 +4,7 @@
 #include <QString>
 
 namespace nx {
+struct DesignFont;
 class ListBox;
 class PopupMenu;
 class TextField;
@@ -25,6 +26,8 @@ class Nutrofex : public QMainWindow {
     // The one main window, created (and its controls opened) on first use.
     static Nutrofex* Instance();
     static bool Exists();
+    // The font the window's places and sizes are drawn for; they grow with the default font.
+    static const nx::DesignFont DesignedFor;
 
     // Properties.
     bool DirtyLaundry() const { return dirtyLaundry_; }

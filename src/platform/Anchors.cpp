@@ -16,8 +16,10 @@ void Anchors::place(QWidget* child, QRect designRect, int anchors) {
 }
 
 void Anchors::apply() {
-    const int dw = parent_->width() - design_.width();
-    const int dh = parent_->height() - design_.height();
+    // Never below the design size: a window held smaller, as a maximised one on a screen too
+    // small for its font, shows part of its controls rather than squeezing them over each other.
+    const int dw = qMax(0, parent_->width() - design_.width());
+    const int dh = qMax(0, parent_->height() - design_.height());
     for (const Item& item : items_) {
         QRect r = item.rect;
         if ((item.anchors & LockRight) && (item.anchors & LockLeft))

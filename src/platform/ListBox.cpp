@@ -211,6 +211,12 @@ void ListBox::mousePressEvent(QMouseEvent* event) {
     endDrag();
     gesture_ = Gesture::None;
     const int row = rowAt(event->position().toPoint().y());
+    if (extendsFromAnchor(event) && row >= 0) {
+        // Qt's own press would extend from the last row clicked, not from the row a key chose.
+        shiftPress_ = true;
+        extendSelectionTo(cursorRow(), row);
+        return;
+    }
     if (!(event->modifiers() & Qt::ShiftModifier))
         anchor_ = row;
     // The press selects the row as a click does: a dragged row is one the user chose.
@@ -234,6 +240,13 @@ void ListBox::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() == Qt::NoButton) {
         endDrag(); // the release went elsewhere
         gesture_ = Gesture::None;
+        shiftPress_ = false;
+    }
+    if (shiftPress_) {
+        // The view never saw the press: the moves extend from the anchor too.
+        if (const int row = rowAt(event->position().toPoint().y()); row >= 0)
+            extendSelectionTo(cursorRow(), row);
+        return;
     }
     if (dragReorder_ && event->buttons() != Qt::NoButton) {
         // The view never sees these moves: it would select the rows the pointer passes over,
@@ -251,6 +264,10 @@ void ListBox::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ListBox::mouseReleaseEvent(QMouseEvent* event) {
+    if (shiftPress_) {
+        shiftPress_ = event->buttons() != Qt::NoButton;
+        return;
+    }
     const QPoint at = event->position().toPoint();
     if (dragging_ && event->button() == Qt::LeftButton) {
         followDrag(at);
@@ -276,12 +293,8 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         cancelGesture();
         return;
     }
-    if (dragging_)
-        return; // keys wait for the drag to end
     const int last = ListCount() - 1;
-    const int current = currentIndex().isValid() && Selected(currentIndex().row())
-                            ? currentIndex().row()
-                            : ListIndex();
+    const int current = cursorRow();
     int target = -1;
     switch (event->key()) {
     case Qt::Key_Left:
@@ -312,6 +325,9 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
         QTableView::keyPressEvent(event);
         return;
     }
+    // A key that moves the selection ends a drag, or a press that might become one, whether
+    // or not the drag has started: the release then moves nothing.
+    cancelGesture();
     if (last < 0)
         return;
     target = qBound(0, target, last);
@@ -350,6 +366,14 @@ void ListBox::paintEvent(QPaintEvent* event) {
     painter.drawLine(0, y, viewport()->width(), y);
 }
 
+void ListBox::timerEvent(QTimerEvent* event) {
+    // The view's timers scroll towards a held pointer near an edge, also sideways: a press
+    // never scrolls a list sideways, only the user does.
+    const int x = horizontalScrollBar()->value();
+    QTableView::timerEvent(event);
+    horizontalScrollBar()->setValue(x);
+}
+
 void ListBox::drawFocusFrame(QPainter& painter) const {
     // A frame two pixels wide round the rows, as the style draws a focus frame: the style's
     // filling of the inside would tint every row.
@@ -367,6 +391,16 @@ void ListBox::drawFocusFrame(QPainter& painter) const {
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
     painter.restore();
+}
+
+int ListBox::cursorRow() const {
+    return currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row()
+                                                                      : ListIndex();
+}
+
+bool ListBox::extendsFromAnchor(const QMouseEvent* event) const {
+    return selectionMode() == ExtendedSelection && event->button() == Qt::LeftButton &&
+           (event->modifiers() & Qt::ShiftModifier);
 }
 
 void ListBox::selectRowByUser(int row) {

@@ -84,11 +84,16 @@ class ListBox : public QTableView {
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
   private:
     void applyWidths();
     void selectionChangedByUser();
     void runChange();
+    // The selected row a key moves from: the current one, or the first selected.
+    int cursorRow() const;
+    // A Shift+click in a multiple selection, which extends from the anchor.
+    bool extendsFromAnchor(const QMouseEvent* event) const;
     void selectRowByUser(int row);
     // Shift with a row key: the rows from the anchor to `row` (multiple selection only).
     void extendSelectionTo(int current, int row);
@@ -107,7 +112,9 @@ class ListBox : public QTableView {
     QVector<int> offsets_;
     bool quiet_ = false;
     bool dragReorder_ = false;
-    int anchor_ = -1; // where a Shift+key selection starts
+    // Where a Shift selection starts: the last row chosen without Shift, by click or by key.
+    int anchor_ = -1;
+    bool shiftPress_ = false; // from a Shift+press until every button is up
     // A gesture of a list whose rows are dragged: from the left press until every button is up.
     enum class Gesture { None, Live, Spent };
     Gesture gesture_ = Gesture::None;

@@ -1,102 +1,161 @@
-// Every caption of both windows is shown whole at the platform's default font: its width, from
-// the font metrics, fits the room the style gives its text.
+// At the default font of 96, 120 and 144 dpi, every caption of both windows shows whole inside
+// its control, as the style lays the control out, and no control with a caption overlaps another
+// control; the windows and their controls grow with the font. The dpi is read when the
+// application starts, so each dpi runs this test's own check in a process of its own.
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
 
-#include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMap>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
 
+// A caption and the room its control's style gives it, in the control's coordinates.
 struct Caption {
-    QString name;
+    QWidget* control;
     QString text;
-    QFont font;
-    QSize room;
-    bool wraps = false;
+    QRect room;
+    int flags;
 };
 
-QString Shown(const QString& text) {
-    QString shown = text;
-    return shown.remove(QRegularExpression(QStringLiteral("&(?!&)")));
-}
-
-Caption ButtonCaption(QAbstractButton* b) {
+QRect ButtonRoom(QAbstractButton* b) {
     QStyleOptionButton opt;
     opt.initFrom(b);
     opt.text = b->text();
     QStyle::SubElement contents = QStyle::SE_PushButtonContents;
     if (qobject_cast<QRadioButton*>(b)) {
         contents = QStyle::SE_RadioButtonContents;
-    } else if (qobject_cast<QCheckBox*>(b)) {
-        contents = QStyle::SE_CheckBoxContents;
     } else if (auto* push = qobject_cast<QPushButton*>(b)) {
         if (push->isDefault())
             opt.features |= QStyleOptionButton::DefaultButton;
         if (push->autoDefault() || push->isDefault())
             opt.features |= QStyleOptionButton::AutoDefaultButton;
     }
-    const QRect room = b->style()->subElementRect(contents, &opt, b);
-    return {b->objectName(), b->text(), b->font(), room.size()};
+    return b->style()->subElementRect(contents, &opt, b);
 }
 
-Caption LabelCaption(QLabel* l) {
-    const int margin = l->margin() + qMax(0, l->indent());
-    const QSize room = l->contentsRect().adjusted(margin, margin, -margin, -margin).size();
-    return {l->objectName(), l->text(), l->font(), room, l->wordWrap()};
-}
-
-QList<Caption> TabCaptions(QTabBar* bar) {
-    QList<Caption> captions;
-    for (int i = 0; i < bar->count(); ++i) {
-        QStyleOptionTab opt;
-        opt.initFrom(bar);
-        opt.rect = bar->tabRect(i);
-        opt.text = bar->tabText(i);
-        opt.shape = bar->shape();
-        const QRect room = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, bar);
-        captions.append(
-            {QStringLiteral("tab %1").arg(i), bar->tabText(i), bar->font(), room.size()});
-    }
-    return captions;
+QRect GroupBoxTitleRoom(QGroupBox* box) {
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.text = box->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    opt.textAlignment = box->alignment();
+    // The title is drawn in the label's place, clipped to the box.
+    return box->style()
+        ->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box)
+        .intersected(box->rect());
 }
 
 QList<Caption> CaptionsOf(QWidget* window) {
     QList<Caption> captions;
+    const int line = Qt::TextSingleLine | Qt::TextShowMnemonic;
     for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
-        if (!b->text().isEmpty())
-            captions << ButtonCaption(b);
-    for (QLabel* l : window->findChildren<QLabel*>())
-        if (!l->text().isEmpty())
-            captions << LabelCaption(l);
+        if (b->isVisibleTo(window) && !b->text().isEmpty())
+            captions.append({b, b->text(), ButtonRoom(b), line});
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(window) || l->text().isEmpty())
+            continue;
+        const int margin = l->margin() + qMax(0, l->indent());
+        captions.append({l, l->text(), l->contentsRect().adjusted(margin, margin, -margin, -margin),
+                         l->wordWrap() ? int(Qt::TextWordWrap) : int(Qt::TextSingleLine)});
+    }
+    for (QGroupBox* box : window->findChildren<QGroupBox*>())
+        if (box->isVisibleTo(window))
+            captions.append({box, box->title(), GroupBoxTitleRoom(box), line});
     for (QTabBar* bar : window->findChildren<QTabBar*>())
-        captions << TabCaptions(bar);
+        for (int i = 0; i < bar->count(); ++i) {
+            QStyleOptionTab opt;
+            opt.initFrom(bar);
+            opt.rect = bar->tabRect(i);
+            opt.text = bar->tabText(i);
+            opt.shape = bar->shape();
+            captions.append({bar, bar->tabText(i),
+                             bar->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, bar),
+                             line});
+        }
     return captions;
 }
 
-// What of a caption is cut, or "" when it shows whole.
+// What of a caption is cut, or "" when its text, measured in its control's font, fits its room.
 QString Cut(const Caption& c) {
-    const QFontMetrics fm(c.font);
-    const QString text = Shown(c.text);
-    const int flags = c.wraps ? Qt::TextWordWrap : Qt::TextSingleLine;
-    const QSize needed = fm.boundingRect(QRect(0, 0, c.room.width(), 10000), flags, text).size();
+    const QFontMetrics fm(c.control->font());
+    const QSize needed =
+        fm.boundingRect(QRect(0, 0, qMax(1, c.room.width()), 10000), c.flags, c.text).size();
     if (needed.width() <= c.room.width() && needed.height() <= c.room.height())
         return {};
     return QStringLiteral("%1 \"%2\": needs %3x%4, has %5x%6")
-        .arg(c.name, text)
+        .arg(c.control->objectName(), c.text)
         .arg(needed.width())
         .arg(needed.height())
         .arg(c.room.width())
         .arg(c.room.height());
 }
+
+// The window's controls, each made by the window under its name, that are shown.
+QList<QWidget*> ControlsOf(QWidget* window) {
+    QList<QWidget*> controls;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")) &&
+            w->isVisibleTo(window))
+            controls << w;
+    return controls;
+}
+
+QRect InWindow(QWidget* w) {
+    return QRect(w->mapTo(w->window(), QPoint()), w->size());
+}
+
+// Each control with a caption whose rectangle overlaps another control's.
+QStringList Overlaps(QWidget* window) {
+    QStringList overlaps;
+    const QList<QWidget*> controls = ControlsOf(window);
+    QSet<QWidget*> captioned;
+    for (const Caption& c : CaptionsOf(window))
+        captioned << c.control;
+    for (QWidget* a : controls) {
+        if (!captioned.contains(a))
+            continue;
+        for (QWidget* b : controls)
+            if (a != b && !a->isAncestorOf(b) && !b->isAncestorOf(a) &&
+                InWindow(a).intersects(InWindow(b)))
+                overlaps << a->objectName() + " overlaps " + b->objectName();
+    }
+    return overlaps;
+}
+
+// The line a child process prints for a control's place in its window's content, below the
+// menu bar.
+QString PlaceLine(QWidget* w) {
+    auto* main = qobject_cast<QMainWindow*>(w->window());
+    QWidget* content = main ? main->centralWidget() : w->window();
+    const QRect r(w->mapTo(content, QPoint()), w->size());
+    return QStringLiteral("PLACE %1.%2 %3 %4 %5 %6")
+        .arg(w->window()->objectName(), w->objectName())
+        .arg(r.x())
+        .arg(r.y())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+struct Run {
+    bool passed = false;
+    QString output;
+    QMap<QString, QRect> places;
+};
 
 } // namespace
 
@@ -104,24 +163,142 @@ class TestCaptions : public QObject {
     Q_OBJECT
     nx::test::FixtureHome home;
     nx::test::ScriptedModals modals;
+    QMap<int, Run> runs_;
+
+    // This test's captionsAtThisFont, in a process of its own at the dpi.
+    const Run& runAt(int dpi) {
+        if (runs_.contains(dpi))
+            return runs_[dpi];
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("captionsAtThisFont")});
+        Run& run = runs_[dpi];
+        run.passed = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit &&
+                     child.exitCode() == 0;
+        run.output = QString::fromUtf8(child.readAll());
+        for (const QString& line : run.output.split(QLatin1Char('\n'))) {
+            const QStringList f = line.trimmed().split(QLatin1Char(' '));
+            if (f.size() == 6 && f[0] == QLatin1String("PLACE"))
+                run.places[f[1]] = QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+        }
+        return run;
+    }
+
+    // What of the window as it is now has a caption cut or overlapping, "" when nothing.
+    static QString Faults(QWidget* window, const QString& state) {
+        QStringList faults;
+        const QList<Caption> captions = CaptionsOf(window);
+        for (const Caption& c : captions)
+            if (const QString why = Cut(c); !why.isEmpty())
+                faults << why;
+        faults << Overlaps(window);
+        if (captions.size() < 4)
+            faults << QStringLiteral("only %1 captions").arg(captions.size());
+        return faults.isEmpty() ? QString() : state + ":\n" + faults.join(QLatin1Char('\n'));
+    }
 
   private slots:
-    void everyCaptionOfBothWindowsIsShownWhole() {
-        QVERIFY(home.isValid());
+    void initTestCase() { QVERIFY(home.isValid()); }
+
+    // The check each child process runs, at the default font it was started with.
+    void captionsAtThisFont() {
+        // Started by everyCaptionIsWholeAndApartAtEveryFont, it also tells the places.
+        const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+        const bool child = dpi > 0;
+        if (child)
+            QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
         Splash* splash = Splash::Instance();
+        QVERIFY(QTest::qWaitForWindowExposed(splash));
+        QStringList faults{Faults(splash, QStringLiteral("splash"))};
+        for (QWidget* w : ControlsOf(splash))
+            if (child)
+                printf("%s\n", qPrintable(PlaceLine(w)));
+
         Nutrofex* main = Nutrofex::Instance();
-        main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QStringList cut;
-        int walked = 0;
-        for (QWidget* window : {static_cast<QWidget*>(splash), static_cast<QWidget*>(main)})
-            for (const Caption& c : CaptionsOf(window)) {
-                ++walked;
-                if (const QString why = Cut(c); !why.isEmpty())
-                    cut << why;
+        for (const bool maximised : {false, true}) {
+            if (maximised) {
+                main->showMaximized();
+                QTRY_VERIFY(main->isMaximized());
+            } else {
+                main->showNormal();
+                main->resize(main->minimumSize());
+                QTRY_COMPARE(main->size(), main->minimumSize());
             }
-        QVERIFY2(walked >= 29, qPrintable(QString::number(walked)));
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+            for (int page = 0; page < main->TabPanel1->count(); ++page) {
+                main->TabPanel1->setCurrentIndex(page);
+                faults << Faults(main, QStringLiteral("page %1%2, %3x%4")
+                                           .arg(page + 1)
+                                           .arg(maximised ? ", maximised" : "")
+                                           .arg(main->width())
+                                           .arg(main->height()));
+                if (child && !maximised)
+                    for (QWidget* w : ControlsOf(main))
+                        printf("%s\n", qPrintable(PlaceLine(w)));
+            }
+        }
+        main->TabPanel1->setCurrentIndex(0);
+        fflush(stdout);
+        faults.removeAll(QString());
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void everyCaptionIsWholeAndApartAtEveryFont_data() {
+        QTest::addColumn<int>("dpi");
+        for (int dpi : {96, 120, 144})
+            QTest::newRow(qPrintable(QStringLiteral("%1 dpi").arg(dpi))) << dpi;
+    }
+
+    void everyCaptionIsWholeAndApartAtEveryFont() {
+        QFETCH(int, dpi);
+        const Run& run = runAt(dpi);
+        QVERIFY2(run.passed, qPrintable(run.output));
+        QVERIFY2(run.places.size() >= 40, qPrintable(run.output));
+    }
+
+    // At a larger font, each window and every control in it is the one at 96 dpi scaled by the
+    // ratio of the font sizes, as the fonts of those dpi are: the splash, and the main window at
+    // its default size.
+    void theWindowsGrowWithTheFont_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("120 dpi") << 120;
+        QTest::newRow("144 dpi") << 144;
+    }
+
+    void theWindowsGrowWithTheFont() {
+        QFETCH(int, dpi);
+        const Run& base = runAt(96);
+        const Run& run = runAt(dpi);
+        QVERIFY2(base.passed && run.passed, qPrintable(base.output + run.output));
+        const double ratio = dpi / 96.0;
+        QStringList faults;
+        for (auto it = base.places.cbegin(); it != base.places.cend(); ++it) {
+            const QRect at96 = it.value();
+            const QRect expected(qRound(at96.x() * ratio), qRound(at96.y() * ratio),
+                                 qRound(at96.width() * ratio), qRound(at96.height() * ratio));
+            const QRect got = run.places.value(it.key());
+            const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
+            if (!near(got.x(), expected.x()) || !near(got.y(), expected.y()) ||
+                !near(got.width(), expected.width()) || !near(got.height(), expected.height()))
+                faults << QStringLiteral("%1: %2,%3 %4x%5, expected about %6,%7 %8x%9")
+                              .arg(it.key())
+                              .arg(got.x())
+                              .arg(got.y())
+                              .arg(got.width())
+                              .arg(got.height())
+                              .arg(expected.x())
+                              .arg(expected.y())
+                              .arg(expected.width())
+                              .arg(expected.height());
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QVERIFY(base.places.contains(QStringLiteral("Nutrofex.TabPanel1")));
+        QVERIFY(base.places.contains(QStringLiteral("Splash.BevelButton1")));
     }
 };
 

@@ -463,6 +463,48 @@ class TestDietEditing : public QObject {
         QCOMPARE(shown, shownRow());
     }
 
+    // A key that moves the selection, or turns the page, ends a drag also once it has started:
+    // the release moves nothing, and the window shows the row the key chose.
+    void aKeyEndsADragThatHasStarted_data() {
+        QTest::addColumn<QList<int>>("keys"); // with Ctrl for the page turns
+        QTest::addColumn<int>("selected");    // after the release
+        QTest::newRow("Down") << QList<int>{Qt::Key_Down} << 2;
+        QTest::newRow("Page Up") << QList<int>{Qt::Key_PageUp} << 0;
+        QTest::newRow("Ctrl+Tab twice") << QList<int>{Qt::Key_Tab, Qt::Key_Tab} << 1;
+    }
+
+    void aKeyEndsADragThatHasStarted() {
+        QFETCH(QList<int>, keys);
+        QFETCH(int, selected);
+        const Rows before{MilkRow, HoneyRow, AppleRow, BreadRow};
+        SetRows(w->DietList, before);
+        nx::ListBox* list = w->DietList;
+        QWidget* viewport = list->viewport();
+        const QPoint start = list->visualRect(list->model().index(1, 0)).center();
+        const QPoint held = nx::test::ListPoint(list, "lower half of 3");
+        QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+        nx::test::MoveHeld(viewport, start, held);
+        QCOMPARE(list->DropGap(), 4); // the drag has started
+
+        for (int key : keys) {
+            const bool pageTurn = key == Qt::Key_Tab;
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            QTest::keyClick(focused, Qt::Key(key), pageTurn ? Qt::ControlModifier : Qt::NoModifier);
+        }
+        QCOMPARE(w->TabPanel1->currentIndex(), 0);
+        QCOMPARE(list->DropGap(), -1);
+        const QPoint release = nx::test::ListPoint(list, "upper half of 0");
+        nx::test::MoveHeld(viewport, held, release);
+        QCOMPARE(list->DropGap(), -1);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, release);
+
+        QCOMPARE(RowsOf(list, 5), before);
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(list->ListIndex(), selected);
+        QCOMPARE(shownRow().mid(0, 2), before[selected].mid(0, 2));
+    }
+
     // A marker dragged up closes another meal: its details show the totals of that meal at
     // once, as selecting it afresh shows them.
     void aDraggedMarkerShowsTheTotalsOfTheMealItNowCloses() {

@@ -193,6 +193,29 @@ class TestKeyboard : public QObject {
         QCOMPARE(w->Amount->text(), QStringLiteral("100"));
     }
 
+    // In the details list, Shift+click and Shift+Down extend from the row the keys chose last.
+    void shiftClickInTheDetailsListExtendsFromTheRowTheKeysChose() {
+        clickRow(w->FoodList, 0);
+        nx::ListBox* details = w->DetailsList;
+        QVERIFY(details->ListCount() >= 7);
+        clickRow(details, 1);
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          details->visualRect(details->model().index(5, 0)).center(), 1000);
+        const auto selected = [&] {
+            QList<int> rows;
+            for (int r = 0; r < details->ListCount(); ++r)
+                if (details->Selected(r))
+                    rows << r;
+            return rows;
+        };
+        QCOMPARE(selected(), (QList<int>{3, 4, 5}));
+        press(Qt::Key_Down, Qt::ShiftModifier);
+        QCOMPARE(selected(), (QList<int>{3, 4, 5, 6}));
+        QCOMPARE(focusName(), QStringLiteral("DetailsList"));
+    }
+
     // Return on a focused push button presses that button; anywhere else it presses "Add".
     void returnPressesTheFocusedButton_data() {
         QTest::addColumn<QString>("focus");

@@ -11,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 namespace {
 
@@ -26,6 +27,27 @@ QStringList firstCells(const nx::ListBox& list) {
         cells << list.Cell(r, 0);
     return cells;
 }
+
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// A list of `rows` numbered rows beside a control that can take the focus, in an active window.
+struct ListBeside {
+    QWidget host;
+    nx::ListBox* list = new nx::ListBox(&host);
+    QLineEdit* other = new QLineEdit(&host);
+
+    bool show(int rows) {
+        list->setGeometry(0, 30, 300, 270);
+        host.resize(300, 300);
+        for (int i = 0; i < rows; ++i)
+            list->AddRow(QString::number(i));
+        return ShowActive(host);
+    }
+};
 
 } // namespace
 
@@ -228,6 +250,12 @@ class TestListBox : public QObject {
         QTest::newRow("right button") << "right" << true << "0123" << QStringList{};
         QTest::newRow("press below the rows") << "below" << true << "0123" << QStringList{};
         QTest::newRow("key during the press") << "key" << true << "0123" << QStringList{"1"};
+        QTest::newRow("Down after the drag started")
+            << "Down dragging" << true << "0123" << QStringList{"1"};
+        QTest::newRow("End after the drag started")
+            << "End dragging" << true << "0123" << QStringList{"3"};
+        QTest::newRow("Home after the drag started, on the pressed row")
+            << "Home dragging" << true << "0123" << QStringList{};
         // The second press drags its row like any press.
         QTest::newRow("double-click held") << "double" << true << "1023" << QStringList{};
         QTest::newRow("a list without drag sweeps")
@@ -239,17 +267,10 @@ class TestListBox : public QObject {
         QFETCH(bool, draggable);
         QFETCH(QString, order);
         QFETCH(QStringList, changes);
-        QWidget host;
-        auto* list = new nx::ListBox(&host);
-        auto* other = new QLineEdit(&host);
+        ListBeside window;
+        nx::ListBox* list = window.list;
         list->SetDragReorder(draggable);
-        list->setGeometry(0, 30, 300, 270);
-        host.resize(300, 300);
-        host.show();
-        host.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&host));
-        for (int i = 0; i < 4; ++i)
-            list->AddRow(QString::number(i));
+        QVERIFY(window.show(4));
         list->SetListIndex(0);
         list->setFocus();
         QStringList seen;
@@ -276,8 +297,19 @@ class TestListBox : public QObject {
         }
         if (gesture == "escape") {
             QTest::keyClick(list, Qt::Key_Escape);
+        } else if (gesture.endsWith(" dragging")) {
+            const QImage before = viewport->grab().toImage();
+            QTest::keyClick(list, gesture.startsWith("Down")  ? Qt::Key_Down
+                                  : gesture.startsWith("End") ? Qt::Key_End
+                                                              : Qt::Key_Home);
+            // The drop line, under the last row, is gone from the painting.
+            const QPoint onLine(viewport->width() / 2,
+                                list->rowViewportPosition(3) + list->rowHeight(3));
+            const QColor line = list->palette().color(QPalette::Highlight);
+            QCOMPARE(before.pixelColor(onLine), line);
+            QVERIFY(viewport->grab().toImage().pixelColor(onLine) != line);
         } else if (gesture == "focus") {
-            other->setFocus();
+            window.other->setFocus();
             QVERIFY(!list->hasFocus());
         } else if (gesture == "right") {
             sendMouse(viewport, QEvent::MouseButtonPress, pressed, Qt::RightButton,
@@ -433,6 +465,73 @@ class TestListBox : public QObject {
         QCOMPARE(selected(), (QList<int>{2, 3}));
     }
 
+    // The anchor of a multiple selection is the last row chosen without Shift, by a click or by
+    // a key; Shift+click and Shift with a key both extend from it. Steps: "click R", "Shift+click
+    // R", or a key with or without "Shift+".
+    void shiftExtendsFromTheLastRowChosenWithoutShift_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("selected"); // after the steps
+        QTest::newRow("keys, then Shift+click")
+            << QStringList{"click 2", "Down", "Down", "Shift+click 8"} << QList<int>{4, 5, 6, 7, 8};
+        QTest::newRow("keys, Shift+click, then Shift+Down")
+            << QStringList{"click 2", "Down", "Down", "Shift+click 8", "Shift+Down"}
+            << QList<int>{4, 5, 6, 7, 8, 9};
+        QTest::newRow("End, then Shift+click above")
+            << QStringList{"click 1", "End", "Shift+click 7"} << QList<int>{7, 8, 9};
+        QTest::newRow("Shift+keys keep the anchor for a Shift+click")
+            << QStringList{"click 5", "Shift+Up", "Shift+Up", "Shift+click 7"}
+            << QList<int>{5, 6, 7};
+        QTest::newRow("a click after keys is the new anchor")
+            << QStringList{"click 2", "Down", "click 6", "Shift+click 4", "Shift+Up"}
+            << QList<int>{3, 4, 5, 6};
+        QTest::newRow("Shift+clicks in a row keep the anchor")
+            << QStringList{"click 3", "Down", "Shift+click 9", "Shift+click 1"}
+            << QList<int>{1, 2, 3, 4};
+    }
+
+    void shiftExtendsFromTheLastRowChosenWithoutShift() {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, selected);
+        ListBeside window;
+        nx::ListBox* list = window.list;
+        list->SetMultipleSelection(true);
+        QVERIFY(window.show(10));
+        window.other->setFocus();
+        const auto center = [&](int row) {
+            return list->visualRect(list->model().index(row, 0)).center();
+        };
+        for (const QString& step : steps) {
+            const bool shift = step.startsWith("Shift+");
+            const QString what = shift ? step.mid(6) : step;
+            const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
+            if (what.startsWith("click ")) {
+                // Apart in time, so no two clicks make a double-click.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, mods,
+                                  center(what.mid(6).toInt()), 1000);
+                continue;
+            }
+            const Qt::Key key = what == "Down"  ? Qt::Key_Down
+                                : what == "Up"  ? Qt::Key_Up
+                                : what == "End" ? Qt::Key_End
+                                                : Qt::Key_Home;
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+        }
+        QVERIFY(list->hasFocus());
+        QList<int> chosen, drawn;
+        const QImage painting = list->viewport()->grab().toImage();
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        for (int r = 0; r < list->ListCount(); ++r) {
+            if (list->Selected(r))
+                chosen << r;
+            // Right of the row's text, inside the focus frame.
+            const QPoint inside(list->columnWidth(0) - 10, center(r).y());
+            if (painting.pixelColor(inside) == highlight)
+                drawn << r;
+        }
+        QCOMPARE(chosen, selected);
+        QCOMPARE(drawn, selected);
+    }
+
     // A focused list shows a focus frame all round, drawn by the style.
     void aFocusedListShowsAFocusFrame() {
         QWidget host;
@@ -503,6 +602,47 @@ class TestListBox : public QObject {
         QCOMPARE(list.horizontalScrollBar()->value(), 80);
         list.SetRows({{"B", "1", "another food"}});
         QCOMPARE(list.horizontalScrollBar()->value(), 0);
+    }
+
+    // A press held near the right edge, in a list whose rows are dragged or not, never scrolls
+    // the list sideways; a sideways wheel does.
+    void aPressHeldNearTheRightEdgeNeverScrollsSideways_data() {
+        QTest::addColumn<bool>("draggable");
+        QTest::newRow("food list") << false;
+        QTest::newRow("diet list") << true;
+    }
+
+    void aPressHeldNearTheRightEdgeNeverScrollsSideways() {
+        QFETCH(bool, draggable);
+        nx::ListBox list;
+        list.SetColumnCount(3);
+        list.SetColumnWidths(QStringLiteral("12%,10%,145%"));
+        list.SetDragReorder(draggable);
+        list.resize(400, 200);
+        QVERIFY(ShowActive(list));
+        for (int i = 0; i < 30; ++i)
+            list.AddRow(QStringList{"A", QString::number(i), "a food with a long name"});
+        QScrollBar* bar = list.horizontalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QWidget* viewport = list.viewport();
+        const QPoint edge(viewport->width() - 4,
+                          list.visualRect(list.model().index(2, 0)).center().y());
+        QCursor::setPos(viewport->mapToGlobal(edge));
+        QTest::mousePress(viewport, Qt::LeftButton, {}, edge);
+        // A hand holding the button still moves the pointer by a pixel or so.
+        for (int i = 0; i < 6; ++i) {
+            nx::test::MoveHeld(viewport, edge, edge + QPoint(i % 2, 0), 1);
+            QTest::qWait(100);
+        }
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(list.ListIndex(), 2);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, edge);
+        QCOMPARE(bar->value(), 0);
+
+        QWheelEvent wheel(QPointF(edge), QPointF(viewport->mapToGlobal(edge)), QPoint(),
+                          QPoint(-120, 0), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        QVERIFY(bar->value() > 0);
     }
 
     // Decimal-aligned values are drawn whole; alignment gives way where a value would not fit,

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using nx::test::ScriptedModals;
@@ -52,9 +53,16 @@ class TestShell : public QObject {
         QCOMPARE(urls.size(), 2);
         QVERIFY(urls[0].endsWith(splash->StaticText2->text().section(QLatin1Char('\n'), 3)));
         QVERIFY(Splash::IsOpen());
-        // The caption is drawn whole, centred where it stands.
-        QVERIFY(splash->BevelButton2->width() >= splash->BevelButton2->sizeHint().width());
-        QVERIFY(qAbs(splash->BevelButton2->geometry().center().x() - 200) <= 1);
+        // The caption is drawn whole in the room the style gives it, and the button stands in
+        // the middle of the splash.
+        QPushButton* button = splash->BevelButton2;
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        const QRect room =
+            button->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, button);
+        QVERIFY(button->fontMetrics().horizontalAdvance(button->text()) <= room.width());
+        QVERIFY(qAbs(button->geometry().center().x() - splash->width() / 2) <= 1);
     }
 
     void menuIsBuiltAsSpecified() {
