@@ -2,10 +2,7 @@
 
 #include "platform/TextNumber.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
-#include <limits>
 
 namespace nx {
 
@@ -23,43 +20,6 @@ NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString&
     }
     code.foodCode = code.codeLetters + code.codeNumber;
     return code;
-}
-
-namespace {
-
-// SQLite writes an infinite REAL as the whole text "Inf" ("-Inf" when negative), C and Python
-// as "inf": its sign, or 0 for any other text.
-double InfinitySign(const QString& text) {
-    static const QRegularExpression infinity(QStringLiteral(R"(^\s*([+-]?)Inf\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = infinity.match(text);
-    if (!match.hasMatch())
-        return 0.0;
-    return match.capturedView(1) == u"-" ? -1.0 : 1.0;
-}
-
-} // namespace
-
-double StoredNumber(const QString& text) {
-    const double value = Val(text);
-    if (value != 0.0)
-        return value;
-    if (const double sign = InfinitySign(text); sign != 0.0)
-        return sign * std::numeric_limits<double>::infinity();
-    // Val gives 0 for a number it can't hold: the leading number is read again to tell.
-    static const QRegularExpression leadingNumber(
-        QStringLiteral(R"(^\s*([+-]?)((?:\d+(?:\.\d*)?|\.\d+)(?:[eE][+-]?\d+)?))"));
-    const QRegularExpressionMatch match = leadingNumber.match(text);
-    if (!match.hasMatch())
-        return 0.0;
-    const double sign = match.captured(1) == u"-" ? -1.0 : 1.0;
-    // Qt's conversion gives infinity for a number too large and 0 for one too small.
-    const double magnitude = match.capturedView(2).toDouble();
-    return std::isinf(magnitude) ? sign * std::numeric_limits<double>::infinity() : 0.0;
-}
-
-bool IsStoredNumber(const QString& text) {
-    return IsNumeric(text) || InfinitySign(text) != 0.0;
 }
 
 QString StoredValueText(const QString& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/SqliteDatabase.h"
+#include "platform/TextNumber.h"
 
 #include <QHash>
 #include <QString>
@@ -22,16 +23,6 @@ struct NutrientDataCode {
     QString foodCode;    // the two joined
 };
 NutrientDataCode NutrientDataViewCode(const QString& codeLetters, const QString& codeNumber);
-
-// The numeric value of a figure's text (a stored value, an amount), as Val reads it, except
-// that a number beyond a double's range ('1e400') and the word for infinity ("Inf", as SQLite
-// writes an infinite REAL, in any case of its letters, with a sign or without) read as
-// infinite rather than 0: shown as 0, such a value would pass for the data.
-double StoredNumber(const QString& text);
-
-// Whether the whole text, blanks around it aside, is one number as StoredNumber reads it: any
-// form Val reads (sign, point, exponent), one beyond a double's range, or SQLite's "Inf".
-bool IsStoredNumber(const QString& text);
 
 // A stored value as the food details show it: the text as stored, or the mark when it reads as
 // a number that is not finite.

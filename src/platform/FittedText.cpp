@@ -1,7 +1,7 @@
 #include "platform/FittedText.h"
 
 // Whether a text is a number is decided by the reader the figures are read with.
-#include "fooddb/FoodRules.h"
+#include "platform/TextNumber.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -20,6 +20,16 @@ QString Str(double value);
 // "######.#" gives 0.5 -> "0.5", "000" gives 7 -> "007".
 QString Format(double value, const QString& pattern);
 
+// The numeric value of a figure's text (a stored value, an amount), as Val reads it, except
+// that a number beyond a double's range ('1e400') and the word for infinity ("Inf", as SQLite
+// writes an infinite REAL, in any case of its letters, with a sign or without) read as
+// infinite rather than 0: shown as 0, such a value would pass for the data.
+double StoredNumber(const QString& text);
+
+// Whether the whole text, blanks around it aside, is one number as StoredNumber reads it: any
+// form Val reads (sign, point, exponent), one beyond a double's range, or SQLite's "Inf".
+bool IsStoredNumber(const QString& text);
+
 // True when the whole text, blanks around it aside, is one decimal number.
 bool IsNumeric(const QString& text);
 
