@@ -6,6 +6,8 @@
 #include "platform/Controls.h"
 #include "platform/FontScale.h"
 #include "platform/Modal.h"
+#include "platform/ScreenFit.h"
+#include "platform/ScrollingContent.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -69,7 +72,9 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
     // 13.5 pixels high, and "Visit Website" in its button where its average character is at most
     // 9 pixels wide.
     const nx::FontScale scale = nx::FontScale::Of(systemFont(12), {9.0, 13.5});
-    setFixedSize(scale(QSize(400, 422)));
+    // On a screen too small for the grown splash, it fills the screen and its content scrolls.
+    const QSize design = scale(QSize(400, 422));
+    new nx::ScreenFit(this, design, nx::ScreenFit::OneSize);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(254, 254, 254));
     setPalette(pal);
@@ -78,14 +83,18 @@ Splash::Splash() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint) {
         move(screen->availableGeometry().center() - rect().center());
     // The shared File menu's shortcuts ("Exit" above all) work while the splash is alone.
     addActions(NXMenuBar::Instance().FileMenu()->actions());
-    CreateControls(scale);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new nx::ScrollingContent(content, design));
+    CreateControls(content, scale);
     Event_Open();
 }
 
-void Splash::CreateControls(const nx::FontScale& scale) {
-    auto label = [this, &scale](const char* name, QRect r, int points, const QString& text,
-                                bool wraps = false) {
-        auto* l = new nx::Label(this);
+void Splash::CreateControls(QWidget* content, const nx::FontScale& scale) {
+    auto label = [content, &scale](const char* name, QRect r, int points, const QString& text,
+                                   bool wraps = false) {
+        auto* l = new nx::Label(content);
         l->setObjectName(QString::fromLatin1(name));
         l->setFont(systemFont(points));
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -104,17 +113,17 @@ void Splash::CreateControls(const nx::FontScale& scale) {
     StaticText4 =
         label("StaticText4", {65, 44, 270, 15}, 12, QStringLiteral("\u00A9 Kestrelbay Software"));
 
-    BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), this);
+    BevelButton2 = new QPushButton(QStringLiteral("Visit Website"), content);
     BevelButton2->setObjectName(QStringLiteral("BevelButton2"));
     BevelButton2->setFont(systemFont(12));
     BevelButton2->setAutoDefault(false);
     BevelButton2->setGeometry(scale({150, 256, 100, 28}));
 
-    Canvas1 = new LogoCanvas(this);
+    Canvas1 = new LogoCanvas(content);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
     Canvas1->setGeometry(scale({150, 96, 100, 80}));
 
-    BevelButton1 = new QPushButton(QStringLiteral("Continue"), this);
+    BevelButton1 = new QPushButton(QStringLiteral("Continue"), content);
     BevelButton1->setObjectName(QStringLiteral("BevelButton1"));
     BevelButton1->setFont(systemFont(12));
     BevelButton1->setDefault(true);

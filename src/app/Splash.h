@@ -37,7 +37,7 @@ class Splash : public QWidget {
 
   private:
     Splash();
-    void CreateControls(const nx::FontScale& scale);
+    void CreateControls(QWidget* content, const nx::FontScale& scale);
     void Event_Open();
 
     bool continued_ = false;

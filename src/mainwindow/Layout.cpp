@@ -8,6 +8,7 @@
 #include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
+#include "platform/ScrollingContent.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -60,10 +61,13 @@ QFont pointFont(const QWidget* w, int points) {
 } // namespace
 
 void Nutrofex::CreateControls() {
-    auto* content = new QWidget(this);
-    setCentralWidget(content);
     const FontScale scale = FontScale::Of(QGuiApplication::font(), DesignedFor);
-    auto* windowAnchors = new Anchors(content, scale(QSize(1000, 600)));
+    const QSize design = scale(QSize(1000, 600));
+    // In a window smaller than the grown design, as on a small screen, the controls keep their
+    // places and the content scrolls.
+    auto* content = new QWidget;
+    setCentralWidget(new ScrollingContent(content, design));
+    auto* windowAnchors = new Anchors(content, design);
 
     TabPanel1 = new QTabWidget(content);
     TabPanel1->setObjectName(QStringLiteral("TabPanel1"));

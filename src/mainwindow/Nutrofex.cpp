@@ -6,6 +6,7 @@
 #include "platform/FontScale.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
+#include "platform/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,11 +45,14 @@ Nutrofex::Nutrofex() {
     setAttribute(Qt::WA_DeleteOnClose, false);
     NXMenuBar::Instance().AttachTo(menuBar());
     setWindowTitle(QStringLiteral("Nutrofex 2"));
-    // The design size, grown with the default font as the controls are.
-    const QSize size = nx::FontScale::Of(QApplication::font(), DesignedFor)(QSize(1000, 600)) +
-                       QSize(0, menuBar()->sizeHint().height());
-    resize(size);
-    setMinimumSize(size);
+    // The design size, grown with the default font as the controls are, and never below the
+    // design's own pixels; cut down to what the screen leaves, where the content scrolls.
+    const QSize design = nx::FontScale::Of(QApplication::font(), DesignedFor)(QSize(1000, 600))
+                             .expandedTo({1000, 600});
+    const int menuHeight = menuBar()->sizeHint().height();
+    const auto* fit =
+        new nx::ScreenFit(this, design + QSize(0, menuHeight), nx::ScreenFit::Resizable);
+    resize(fit->Fitted());
     // No close box; a window manager can still close the window, which runs the quit hook.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint |
                    Qt::CustomizeWindowHint);
