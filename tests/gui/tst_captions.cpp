@@ -2,6 +2,7 @@
 // its control, as the style lays the control out, and no control with a caption overlaps another
 // control; the windows and their controls grow with the font. The dpi is read when the
 // application starts, so each dpi runs this test's own check in a process of its own.
+#include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "app/Splash.h"
@@ -11,7 +12,6 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -152,8 +152,7 @@ QString PlaceLine(QWidget* w) {
 }
 
 struct Run {
-    bool passed = false;
-    QString output;
+    nx::test::ChildRun child;
     QMap<QString, QRect> places;
 };
 
@@ -169,22 +168,15 @@ class TestCaptions : public QObject {
     const Run& runAt(int dpi) {
         if (runs_.contains(dpi))
             return runs_[dpi];
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("captionsAtThisFont")});
+        QProcessEnvironment settings;
+        settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+        settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
         Run& run = runs_[dpi];
-        run.passed = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit &&
-                     child.exitCode() == 0;
-        run.output = QString::fromUtf8(child.readAll());
-        for (const QString& line : run.output.split(QLatin1Char('\n'))) {
-            const QStringList f = line.trimmed().split(QLatin1Char(' '));
-            if (f.size() == 6 && f[0] == QLatin1String("PLACE"))
-                run.places[f[1]] = QRect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+        run.child = nx::test::RunInChild(QStringLiteral("captionsAtThisFont"), settings);
+        for (const QString& line : run.child.Lines(QStringLiteral("PLACE "))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.size() == 5)
+                run.places[f[0]] = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
         }
         return run;
     }
@@ -245,6 +237,8 @@ class TestCaptions : public QObject {
         main->TabPanel1->setCurrentIndex(0);
         fflush(stdout);
         faults.removeAll(QString());
+        if (child)
+            nx::test::TellFaults(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
 
@@ -257,8 +251,8 @@ class TestCaptions : public QObject {
     void everyCaptionIsWholeAndApartAtEveryFont() {
         QFETCH(int, dpi);
         const Run& run = runAt(dpi);
-        QVERIFY2(run.passed, qPrintable(run.output));
-        QVERIFY2(run.places.size() >= 40, qPrintable(run.output));
+        QVERIFY2(nx::test::Passed(run.child), qPrintable(run.child.Report()));
+        QVERIFY2(run.places.size() >= 40, qPrintable(run.child.output));
     }
 
     // At a larger font, each window and every control in it is the one at 96 dpi scaled by the
@@ -274,7 +268,8 @@ class TestCaptions : public QObject {
         QFETCH(int, dpi);
         const Run& base = runAt(96);
         const Run& run = runAt(dpi);
-        QVERIFY2(base.passed && run.passed, qPrintable(base.output + run.output));
+        QVERIFY2(nx::test::Passed(base.child), qPrintable(base.child.Report()));
+        QVERIFY2(nx::test::Passed(run.child), qPrintable(run.child.Report()));
         const double ratio = dpi / 96.0;
         QStringList faults;
         for (auto it = base.places.cbegin(); it != base.places.cend(); ++it) {
