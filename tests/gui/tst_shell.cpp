@@ -24,9 +24,18 @@ using nx::test::ScriptedModals;
 
 class TestShell : public QObject {
     Q_OBJECT
+    nx::test::FixtureHome home;
     ScriptedModals modals;
 
+    // The splash as at start-up: open, and no main window yet.
+    static Splash* SplashAlone() {
+        if (Nutrofex::Exists())
+            delete Nutrofex::Instance();
+        return Splash::Instance();
+    }
+
   private slots:
+    void initTestCase() { QVERIFY(home.isValid()); }
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     void offscreenScreenIsLargeEnough() {
@@ -34,7 +43,7 @@ class TestShell : public QObject {
     }
 
     void splashShowsVersionAndWaits() {
-        Splash* splash = Splash::Instance();
+        Splash* splash = SplashAlone();
         QVERIFY(splash->isVisible());
         QCOMPARE(splash->VersionDisplay->text(), QStringLiteral("Version 2.0"));
         QCOMPARE(splash->BevelButton1->text(), QStringLiteral("Continue"));
@@ -46,7 +55,7 @@ class TestShell : public QObject {
     }
 
     void visitWebsiteKeepsTheSplash() {
-        Splash* splash = Splash::Instance();
+        Splash* splash = SplashAlone();
         splash->BevelButton2->click();
         splash->BevelButton2->click();
         const QStringList urls = modals.takeUrls();
@@ -81,7 +90,7 @@ class TestShell : public QObject {
     }
 
     void escapeDoesNothingAndReturnContinues() {
-        Splash* splash = Splash::Instance();
+        Splash* splash = SplashAlone();
         QTest::keyClick(splash, Qt::Key_Escape);
         QVERIFY(Splash::IsOpen());
         QVERIFY(!Nutrofex::Exists());
@@ -96,8 +105,6 @@ class TestShell : public QObject {
         QVERIFY(w->minimumWidth() >= 1000);
         // The main window shows the one shared File menu.
         QVERIFY(w->menuBar()->actions().contains(NXMenuBar::Instance().FileMenu()->menuAction()));
-        modals.takeMessages(); // database messages belong to the browser's tests
-        modals.takeBeeps();
     }
 
     void controlsAreInPlaceAndNamed() {
