@@ -5,6 +5,7 @@
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
+#include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
 
@@ -213,28 +214,12 @@ class TestCaptions : public QObject {
 
         Nutrofex* main = Nutrofex::Instance();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        for (const bool maximised : {false, true}) {
-            if (maximised) {
-                main->showMaximized();
-                QTRY_VERIFY(main->isMaximized());
-            } else {
-                main->showNormal();
-                main->resize(main->minimumSize());
-                QTRY_COMPARE(main->size(), main->minimumSize());
-            }
-            for (int page = 0; page < main->TabPanel1->count(); ++page) {
-                main->TabPanel1->setCurrentIndex(page);
-                faults << Faults(main, QStringLiteral("page %1%2, %3x%4")
-                                           .arg(page + 1)
-                                           .arg(maximised ? ", maximised" : "")
-                                           .arg(main->width())
-                                           .arg(main->height()));
-                if (child && !maximised)
-                    for (QWidget* w : ControlsOf(main))
-                        printf("%s\n", qPrintable(PlaceLine(w)));
-            }
-        }
-        main->TabPanel1->setCurrentIndex(0);
+        QVERIFY(nx::test::ForEachWindowState(main, [&](const QString& state, bool maximised) {
+            faults << Faults(main, state);
+            if (child && !maximised)
+                for (QWidget* w : ControlsOf(main))
+                    printf("%s\n", qPrintable(PlaceLine(w)));
+        }));
         fflush(stdout);
         faults.removeAll(QString());
         if (child)

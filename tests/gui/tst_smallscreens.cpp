@@ -6,6 +6,7 @@
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
+#include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
 
@@ -15,7 +16,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,7 +147,7 @@ class TestSmallScreens : public QObject {
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     // The check each child process runs on the screen it was started with: the splash, then the
-    // main window maximised and at its smallest size, on both pages.
+    // main window as it opens and in each state a user can give it.
     void withinReachOnThisScreen() {
         QStringList faults;
         Splash* splash = Splash::Instance();
@@ -158,6 +158,7 @@ class TestSmallScreens : public QObject {
         Nutrofex* main = Nutrofex::Instance();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         QTRY_VERIFY(main->isMaximized());
+        faults << Faults(main, QStringLiteral("opened"));
         // Never smaller than the design's own pixels, where the screen has room for them.
         const QSize frame = main->frameGeometry().size() - main->size();
         const QSize room = main->screen()->availableGeometry().size() - frame;
@@ -167,23 +168,8 @@ class TestSmallScreens : public QObject {
             faults << QStringLiteral("smallest size %1x%2")
                           .arg(main->minimumWidth())
                           .arg(main->minimumHeight());
-        for (const bool maximised : {true, false}) {
-            if (!maximised) {
-                main->showNormal();
-                main->resize(main->minimumSize());
-                main->move(main->screen()->availableGeometry().topLeft());
-                QTRY_COMPARE(main->size(), main->minimumSize());
-            }
-            for (int page = 0; page < main->TabPanel1->count(); ++page) {
-                main->TabPanel1->setCurrentIndex(page);
-                faults << Faults(main, QStringLiteral("page %1%2, %3x%4")
-                                           .arg(page + 1)
-                                           .arg(maximised ? ", maximised" : "")
-                                           .arg(main->width())
-                                           .arg(main->height()));
-            }
-        }
-        main->TabPanel1->setCurrentIndex(0);
+        QVERIFY(nx::test::ForEachWindowState(
+            main, [&](const QString& state, bool) { faults << Faults(main, state); }));
         nx::test::TellFaults(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
     }
