@@ -3,23 +3,28 @@
 // view within its window, with a scroll bar shown where the window scrolls. The screen, the dpi
 // and the scale are read when the application starts, so each setting runs this test's own
 // check in a process of its own.
+#include "ActiveWindow.h"
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/ListBox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -126,12 +131,16 @@ QStringList Faults(QWidget* window, const QString& state) {
 }
 
 // A screen for the offscreen platform, with a window manager's frame around each window.
-QString ScreenConfig(QSize screen) {
-    return QStringLiteral(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
+bool WriteScreenConfig(const QString& path, QSize screen) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(
+               QStringLiteral(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
         "screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,
                      "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-        .arg(screen.width())
-        .arg(screen.height());
+                   .arg(screen.width())
+                   .arg(screen.height())
+                   .toUtf8()) > 0;
 }
 
 } // namespace
@@ -191,10 +200,7 @@ class TestSmallScreens : public QObject {
         QFETCH(int, dpi);
         QFETCH(QString, scale);
         const QString config = configs.filePath(QStringLiteral("screen.json"));
-        QFile file(config);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ScreenConfig(screen).toUtf8());
-        file.close();
+        QVERIFY(WriteScreenConfig(config, screen));
         QProcessEnvironment settings;
         settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
                         QStringLiteral("offscreen:configfile=") + config);
@@ -207,6 +213,61 @@ class TestSmallScreens : public QObject {
         const nx::test::ChildRun run =
             nx::test::RunInChild(QStringLiteral("withinReachOnThisScreen"), settings);
         QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
+    }
+
+    // Run in a child on a screen too narrow for the window: a click on the window's own scroll
+    // bar brings the far side of the window into view, and Tab into a list out of view scrolls
+    // the window to it.
+    void farSideByMouseAndKeys() {
+        Nutrofex* main = nx::test::ActiveMainWindow();
+        QVERIFY(main);
+        auto* area = qobject_cast<QScrollArea*>(main->centralWidget());
+        QVERIFY(area);
+        QScrollBar* bar = area->horizontalScrollBar();
+        QCoreApplication::processEvents();
+        const bool narrow = area->viewport()->width() < area->widget()->minimumWidth();
+        QCOMPARE(bar->isVisible(), narrow);
+        if (!narrow)
+            return; // run here as well, on a screen with room for the whole window
+        const auto inView = [area](QWidget* w) {
+            return area->viewport()->rect().contains(
+                QRect(w->mapTo(area->viewport(), QPoint()), w->size()));
+        };
+        QVERIFY(!inView(main->DetailsList));
+        for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) {
+            QStyleOptionSlider opt;
+            opt.initFrom(bar);
+            opt.orientation = bar->orientation();
+            opt.minimum = bar->minimum();
+            opt.maximum = bar->maximum();
+            opt.sliderPosition = opt.sliderValue = bar->value();
+            opt.pageStep = bar->pageStep();
+            opt.singleStep = bar->singleStep();
+            const QRect rightOfSlider = bar->style()->subControlRect(
+                QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, bar);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, rightOfSlider.center());
+        }
+        QVERIFY(inView(main->DetailsList));
+
+        bar->setValue(0);
+        QVERIFY(!inView(main->DetailsList));
+        QTest::mouseClick(main->DietList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), main->DetailsList);
+        QVERIFY(inView(main->DetailsList));
+        std::printf("REACHED the far side\n");
+    }
+
+    void theFarSideIsReachedByMouseAndKeys() {
+        const QString config = configs.filePath(QStringLiteral("screen.json"));
+        QVERIFY(WriteScreenConfig(config, QSize(1024, 768)));
+        QProcessEnvironment settings;
+        settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                        QStringLiteral("offscreen:configfile=") + config);
+        const nx::test::ChildRun run =
+            nx::test::RunInChild(QStringLiteral("farSideByMouseAndKeys"), settings);
+        QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
+        QVERIFY2(!run.Lines(QStringLiteral("REACHED")).isEmpty(), qPrintable(run.output));
     }
 };
 
