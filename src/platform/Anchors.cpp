@@ -16,8 +16,8 @@ void Anchors::place(QWidget* child, QRect designRect, int anchors) {
 }
 
 void Anchors::apply() {
-    // Never below the design size: a window held smaller, as a maximised one on a screen too
-    // small for its font, shows part of its controls rather than squeezing them over each other.
+    // Never below the design size: a parent held smaller shows part of its controls, as a
+    // window's scrolling content does, rather than squeezing them over each other.
     const int dw = qMax(0, parent_->width() - design_.width());
     const int dh = qMax(0, parent_->height() - design_.height());
     for (const Item& item : items_) {
