@@ -50,6 +50,6 @@ void Nutrofex::FoodList_Change() {
     DensityDisplay->SetCaption(measures.Value(0, measures.ColumnIndex(QStringLiteral("Density"))));
     CSMDisplay->SetCaption(nx::PortionCaption(measures));
 
-    Amount->setFocus();
+    Amount->FocusSelectingAll();
     AddMode();
 }

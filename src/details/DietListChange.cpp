@@ -41,8 +41,9 @@ void Nutrofex::DietList_Change() {
     const int index = DietList->ListIndex();
     if (index < 0)
         return;
-    const nx::DietItem item = nx::DietItemOf(DietList->model().row(index));
-    Amount->SetText(nx::Str(item.amount));
+    const nx::ListModel::Row& row = DietList->model().row(index);
+    const nx::DietItem item = nx::DietItemOf(row);
+    Amount->SetText(nx::AmountShown(row.value(0)));
     if (nx::TextEquals(item.unit, QStringLiteral("gm")))
         gm->setChecked(true);
     else

@@ -4,6 +4,7 @@
 #include "platform/TextNumber.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace nx {
 namespace {
@@ -27,6 +28,11 @@ DietRowKind KindOfDietRow(const ListModel::Row& row) {
 DietItem DietItemOf(const ListModel::Row& row) {
     return {FoodCode(cellOf(row, 2), cellOf(row, 3)), AmountFromText(cellOf(row, 0)),
             cellOf(row, 1)};
+}
+
+QString AmountShown(const QString& amountCell) {
+    const double amount = AmountFromText(amountCell);
+    return std::isfinite(amount) ? Str(amount) : amountCell;
 }
 
 QVector<int> RowsOfTotal(const QVector<ListModel::Row>& diet, int marker) {

@@ -28,6 +28,11 @@ struct DietItem {
 };
 DietItem DietItemOf(const ListModel::Row& row);
 
+// The text the amount field shows for a row's amount cell: the number as Str writes it ("0080"
+// shows 80), or the cell as written when its amount is beyond a number's range ("1e400", "inf"),
+// which no number's text can stand for and which Update then keeps.
+QString AmountShown(const QString& amountCell);
+
 // The food rows a marker's total adds, in diet order: those after the previous marker of either
 // kind for a meal marker, after the previous day marker for a day marker (meal markers stepped
 // over), or from the top of the diet. Empty for a food row. Every view adds a total's foods in

@@ -23,9 +23,9 @@ QString UnitText(const QRadioButton* gm, const QRadioButton* ml) {
     return unit;
 }
 
-void ShowNoAmount(nx::TextField* amount) {
+void ShowNoAmount(nx::AmountField* amount) {
     nx::MsgBox(QStringLiteral("You have not entered an amount."));
-    amount->setFocus();
+    amount->FocusSelectingAll();
 }
 
 // Moves the selection from the former last row to the row just appended; selecting it shows

@@ -105,10 +105,9 @@ void Nutrofex::CreateControls() {
     DetailsList->SetMultipleSelection(true);
     DetailsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    Amount = make<TextField>(page1);
+    Amount = make<AmountField>(page1);
     p1.put(Amount, "Amount", 21, 303, 80, 22, L | B);
     Amount->setAlignment(Qt::AlignRight);
-    Amount->UseAmountValidator();
 
     CategoryPopUp = make<PopupMenu>(page1);
     p1.put(CategoryPopUp, "CategoryPopUp", 92, 69, 229, 24, 0);

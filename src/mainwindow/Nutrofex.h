@@ -8,6 +8,7 @@ struct DesignFont;
 class ListBox;
 class PopupMenu;
 class TextField;
+class AmountField;
 class Label;
 } // namespace nx
 class QTabWidget;
@@ -42,7 +43,7 @@ class Nutrofex : public QMainWindow {
     nx::ListBox* FoodList = nullptr;
     nx::ListBox* DietList = nullptr;
     nx::ListBox* DetailsList = nullptr;
-    nx::TextField* Amount = nullptr;
+    nx::AmountField* Amount = nullptr;
     nx::PopupMenu* CategoryPopUp = nullptr;
     QRadioButton* gm = nullptr;
     QRadioButton* ml = nullptr;

@@ -1,13 +1,27 @@
 #include "platform/Controls.h"
 
+#include "platform/AmountValidator.h"
+#include "platform/Modal.h"
+
 #include <QButtonGroup>
-#include <QRegularExpressionValidator>
 
 namespace nx {
 
-void TextField::UseAmountValidator() {
-    static const QRegularExpression amount(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,9})?"));
-    setValidator(new QRegularExpressionValidator(amount, this));
+AmountField::AmountField(QWidget* parent)
+    : TextField(parent), validator_(new AmountValidator(this)) {
+    setValidator(validator_);
+    connect(this, &QLineEdit::inputRejected, this, [] { Beep(); });
+}
+
+void AmountField::SetText(const QString& text) {
+    validator_->setWritten(text);
+    TextField::SetText(text);
+}
+
+void AmountField::FocusSelectingAll() {
+    // Focus given by code leaves the text unselected; only Tab selects it.
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
 }
 
 void RadioButton::focusInEvent(QFocusEvent* event) {

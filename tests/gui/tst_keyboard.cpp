@@ -170,6 +170,29 @@ class TestKeyboard : public QObject {
                                                  w->FoodList->Cell(last, 2)}}));
     }
 
+    // Each key that chooses a food sends the focus on to the amount; Shift+Tab three times goes
+    // back to the food list for the next food, its choice kept on the way.
+    void theFoodListIsBrowsedFromTheKeyboard() {
+        w->FoodList->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(w->FoodList->ListIndex(), 0);
+        QCOMPARE(focusName(), QStringLiteral("Amount"));
+        press(Qt::Key_Down); // the amount's, not the list's
+        QCOMPARE(w->FoodList->ListIndex(), 0);
+        QCOMPARE(focusTrail(3, Qt::Key_Backtab, Qt::ShiftModifier),
+                 (QStringList{"DetailsList", "DietList", "FoodList"}));
+        QCOMPARE(w->FoodList->ListIndex(), 0);
+        press(Qt::Key_Down);
+        QCOMPARE(w->FoodList->ListIndex(), 1);
+        QCOMPARE(focusName(), QStringLiteral("Amount"));
+        QTest::keyClicks(w->Amount, QStringLiteral("40"));
+        press(Qt::Key_Return);
+        QCOMPARE(
+            RowsOf(w->DietList, 5),
+            (QList<QStringList>{QStringList{"40", "gm", w->FoodList->Cell(1, 0),
+                                            w->FoodList->Cell(1, 1), w->FoodList->Cell(1, 2)}}));
+    }
+
     // Reaching a list with Tab and pressing Down selects its first row; Home and End go to the
     // first and the last row; Right only scrolls.
     void downHomeAndEndInTheDietList() {

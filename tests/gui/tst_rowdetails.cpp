@@ -93,9 +93,10 @@ class TestRowDetails : public QObject {
             << QStringList{"200", "gm", "12", "7", "Rice, boiled"} << "200" << true
             << QStringList{"12", "7", "Rice, boiled", ""}
             << QStringList{"200", "1090", "5.4", "0.00", "-", "2.000", "-"};
-        // The amount text is kept; every figure worked out from it overflows, none shows 0.
+        // The amount text is kept, also in Amount; every figure worked out from it overflows,
+        // none shows 0.
         QTest::newRow("an amount beyond a number's range")
-            << QStringList{"1e400", "gm", "A", "7", "Apple, raw"} << "0" << true
+            << QStringList{"1e400", "gm", "A", "7", "Apple, raw"} << "1e400" << true
             << QStringList{"A", "7", "Apple, raw", ""} << QStringList(7, "overflow");
         QTest::newRow("a food the database does not have")
             << QStringList{"abc", "ml", "ZZ", "5", "Nothing"} << "0" << false
