@@ -76,7 +76,10 @@ class SqliteDatabase {
     // A file that exists but is not a readable database also fails here, and so does anything
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
     // mode is read without creating its -wal and -shm files beside it; they are looked for
-    // beside the file a symbolic link leads to, where SQLite keeps them. A lock another program
+    // beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
+    // is read as one unchanging file, under a read lock that keeps a program which opens,
+    // commits and closes it from writing its log back into it; should the file change all the
+    // same, the statement that finds it fails, and so do the later ones. A lock another program
     // holds is waited for once, up to Limits().busyWait in all: here, and for what is left of
     // that time by the first statement, should a lock be taken after the file has opened.
     bool Connect(const QString& path);
@@ -98,6 +101,12 @@ class SqliteDatabase {
     // reason of the table it reads.
     std::optional<RecordSet> SQLSelectAhead(const char* sql, const QStringList& boundValues = {});
 
+    // The same, for work aside from the action's own (the category chooser's look at the
+    // categories): it keeps to its own time and its own share of memory, and its stop stops no
+    // later statement.
+    std::optional<RecordSet> SQLSelectAside(const char* sql, std::chrono::milliseconds time,
+                                            qint64 resultBytes);
+
     // SQLite's reason for the last statement that failed; a later success clears it.
     QString ErrorMessage() const { return error_; }
     // SQLite's reason for the first statement that failed since Connect, kept through later
@@ -118,13 +127,18 @@ class SqliteDatabase {
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
     // the reason, when it can't be read.
     Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
-    std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues);
+    std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues,
+                                 qint64& resultBytes, qint64 resultLimit);
+    // Whether another program has written into a file read as unchanging since the reading
+    // began; if so, the connection's later statements fail at once.
+    bool ChangedWhileRead();
     // SQLite's reason for the failure just met, and what it means for later statements.
     QString SqliteReason();
 
     std::shared_ptr<Connection> connection_;
     bool ahead_ = false;
-    bool locked_ = false; // the failure just met is a lock
+    std::optional<std::chrono::milliseconds> aside_; // the time of the statement aside
+    bool locked_ = false;                            // the failure just met is a lock
     QString error_;
     QString firstFailure_;
     bool firstFailureIsLock_ = false;

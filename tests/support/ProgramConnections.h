@@ -65,8 +65,9 @@ class ProgramConnections {
             return 0;
         }
         const QByteArray sql(static_cast<const char*>(x));
-        // A statement inside a trigger is reported as a comment; it starts nothing.
-        if (!watch.watching || sql.startsWith("--"))
+        // A statement inside a trigger is reported as a comment, and a connection's settings
+        // read nothing: neither starts a reading.
+        if (!watch.watching || sql.startsWith("--") || sql.startsWith("PRAGMA"))
             return 0;
         watch.statements << sql;
         sqlite3* db = sqlite3_db_handle(static_cast<sqlite3_stmt*>(p));
