@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +36,17 @@ bool Exec(const QString& path, const char* sql) {
                       sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
+}
+
+// Runs `sql` in another process that opens the database, commits and closes it, as the sqlite3
+// shell run once per change does; true when it committed.
+bool WriteOnce(const QString& path, const char* sql) {
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(Exec(path, sql) ? 0 : 1);
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
 }
 
 // The fixture, switched to WAL mode; the last connection's close leaves no -wal or -shm.
@@ -214,6 +226,57 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(files(), before);
         QVERIFY(!QFile::exists(real + "-shm"));
         QFile::remove(real + "-wal");
+    }
+
+    // A WAL database read as one unchanging file: a program that opens it, commits and closes
+    // it meanwhile leaves its change in its log, beside the file, instead of writing it into
+    // the file under the reading; the next connection reads it.
+    void oneShotWriterLeavesTheFileToItsReading() {
+        QVERIFY(BuildWalDatabase(path()));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        const QByteArray before = Bytes(path());
+        for (const char* sql : {"UPDATE Categories SET CategoryName = 'Changed';",
+                                "UPDATE Categories SET CategoryName = 'Changed again';"})
+            QVERIFY(WriteOnce(path(), sql));
+        QCOMPARE(Bytes(path()), before);
+        QVERIFY(QFileInfo(path() + "-wal").size() > 0);
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
+        QCOMPARE(db.FirstFailure(), QString());
+        db.Close();
+        SqliteDatabase next;
+        QVERIFY(next.Connect(path()));
+        QCOMPARE(CategoryName(next, "DA"), QStringLiteral("Changed again"));
+    }
+
+    // Should the file read as unchanging change all the same (a program writing into it without
+    // SQLite's locks), what is read from then on may mix two states: the statement that finds
+    // the change fails, and so does every later one; the next connection reads the new file.
+    void fileChangedUnderItsReadingFailsIt() {
+        QVERIFY(BuildWalDatabase(path()));
+        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(changed);
+        QVERIFY(BuildWalDatabase(changed));
+        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed';"
+                              "CREATE TABLE Padding (x); INSERT INTO Padding "
+                              "VALUES (zeroblob(20000));"));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(Bytes(changed)) > 0);
+        file.close();
+        const QString reason = QStringLiteral("another program wrote into the file while it was "
+                                              "read, so it couldn't be read steadily");
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("<failed>"));
+        QCOMPARE(db.ErrorMessage(), reason);
+        QCOMPARE(CategoryName(db, "CE"), QStringLiteral("<failed>"));
+        QCOMPARE(db.FirstFailure(), reason);
+        SqliteDatabase next;
+        QVERIFY(next.Connect(path()));
+        QCOMPARE(CategoryName(next, "DA"), QStringLiteral("Changed"));
     }
 
     // A program that holds the database locked for itself: the open fails, as for a database
