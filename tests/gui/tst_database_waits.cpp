@@ -4,6 +4,7 @@
 // database opened, every action reads one state of a database another program keeps changing,
 // and a WAL database reached through a symbolic link is read with the changes another program
 // committed. Each function starts from the test database and can run alone.
+#include "DatabaseWriter.h"
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "OtherProgram.h"
@@ -270,6 +271,43 @@ class TestDatabaseWaits : public QObject {
             w->TabPanel1->setCurrentIndex(0);
         }
         QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // A WAL database that no program has open is read as one unchanging file. Another program
+    // that opens it, commits a nutrient's new name with the apple's new value for it, and
+    // closes it while a page turn reads (after the figures, before the nutrient names) leaves
+    // that page turn its one state: each round shows the names and figures as they were, the
+    // next one those committed.
+    void oneShotWriterDuringAPageTurn() {
+        dietOfOneApple();
+        const QString path = home.databasePath();
+        QVERIFY(nx::test::WriteOnce(path, "PRAGMA journal_mode=WAL;"));
+        QString name = QStringLiteral("Energy"), value = QStringLiteral("218");
+        for (int round = 1; round <= 3; ++round) {
+            QVERIFY(!QFile::exists(path + "-wal"));
+            const QByteArray next = QByteArray::number(round);
+            const QByteArray change = "UPDATE NutrNames SET NutrientName = 'Energy " + next +
+                                      "' WHERE Tag = 'ENERC'; UPDATE Nutrients SET Nutrient = '" +
+                                      next + "000' WHERE FoodCode = 'A7' AND Tag = 'ENERC';";
+            ProgramConnections connections;
+            bool written = false;
+            connections.beforeStatement(
+                "FROM NutrNames", [&] { written = nx::test::WriteOnce(path, change.constData()); });
+            w->TabPanel1->setCurrentIndex(1);
+            QVERIFY(written);
+            QCOMPARE(w->Analysis->Heading(FirstNutrientColumn), name + " [kJ]");
+            QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), value + ".000");
+            w->TabPanel1->setCurrentIndex(0);
+            QVERIFY(modals.takeMessages().isEmpty());
+            // The change is read by the next action, then written into the file.
+            name = QStringLiteral("Energy ") + next;
+            value = next + "000";
+            w->TabPanel1->setCurrentIndex(1);
+            QCOMPARE(w->Analysis->Heading(FirstNutrientColumn), name + " [kJ]");
+            QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), value + ".000");
+            w->TabPanel1->setCurrentIndex(0);
+            QVERIFY(nx::test::WriteOnce(path, "PRAGMA wal_checkpoint(TRUNCATE);"));
+        }
     }
 
     // FoodComp.sqlite links to a WAL database that another program holds open with a committed

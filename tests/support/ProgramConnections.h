@@ -40,12 +40,20 @@ class ProgramConnections {
     // the look at the file that opening takes.
     void afterNextOpening(std::function<void()> work) { State().afterOpening = std::move(work); }
 
+    // Runs `work` when the next statement whose text holds `part` starts, before it reads.
+    void beforeStatement(const QByteArray& part, std::function<void()> work) {
+        State().beforePart = part;
+        State().beforeWork = std::move(work);
+    }
+
   private:
     struct Watch {
         bool watching = false;
         QList<QByteArray> statements;
         QHash<sqlite3*, int> startedBy;
         std::function<void()> afterOpening;
+        QByteArray beforePart;
+        std::function<void()> beforeWork;
     };
     static Watch& State() {
         static Watch watch;
@@ -73,6 +81,8 @@ class ProgramConnections {
         sqlite3* db = sqlite3_db_handle(static_cast<sqlite3_stmt*>(p));
         if (++watch.startedBy[db] == 2 && watch.afterOpening)
             std::exchange(watch.afterOpening, {})();
+        if (watch.beforeWork && sql.contains(watch.beforePart))
+            std::exchange(watch.beforeWork, {})();
         return 0;
     }
 };
