@@ -267,9 +267,9 @@ qint64 CellCost(bool text, int utf8Bytes) {
 }
 
 // What one row takes beside its cells: its list's block and its place in the rows, counted
-// twice for the room a growing list keeps spare.
+// three times for the room a growing list keeps spare and its copy while it grows.
 qint64 RowCost(int columns) {
-    return HeapBlock(16 + qint64(sizeof(QString)) * columns) + 2 * qint64(sizeof(QStringList));
+    return HeapBlock(16 + qint64(sizeof(QString)) * columns) + 3 * qint64(sizeof(QStringList));
 }
 
 } // namespace
