@@ -2,6 +2,7 @@
 // regular file fails at once, and a WAL-mode database is read without creating anything beside
 // it, in a folder its reader can't write too, while a database another program holds is still
 // reported.
+#include "DatabaseWriter.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
@@ -24,6 +25,7 @@ using nx::RecordSet;
 using nx::SqliteDatabase;
 using nx::test::Bytes;
 using nx::test::OtherProgram;
+using nx::test::WriteOnce;
 
 namespace {
 
@@ -36,17 +38,6 @@ bool Exec(const QString& path, const char* sql) {
                       sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return done;
-}
-
-// Runs `sql` in another process that opens the database, commits and closes it, as the sqlite3
-// shell run once per change does; true when it committed.
-bool WriteOnce(const QString& path, const char* sql) {
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(Exec(path, sql) ? 0 : 1);
-    int status = 0;
-    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
 }
 
 // The fixture, switched to WAL mode; the last connection's close leaves no -wal or -shm.
