@@ -443,12 +443,16 @@ QString SqliteDatabase::SqliteReason() {
     case SQLITE_TOOBIG:
         return QStringLiteral("it holds a value longer than a food database has (over %1)")
             .arg(Megabytes(Limits().valueBytes));
-    case SQLITE_NOMEM:
-        // SQLite ends the read transaction: a later statement would read another state.
-        connection_->stopped =
+    case SQLITE_NOMEM: {
+        const QString reason =
             QStringLiteral("reading it takes more memory than a food database needs (over %1)")
                 .arg(Megabytes(Limits().heapBytes));
-        return connection_->stopped;
+        // SQLite ends the read transaction: a later statement would read another state. Work
+        // aside runs before the action has read anything; its reading begins anew after it.
+        if (!aside_)
+            connection_->stopped = reason;
+        return reason;
+    }
     default:
         break;
     }
@@ -478,6 +482,10 @@ std::optional<RecordSet> SqliteDatabase::SQLSelectAside(const char* sql,
     std::optional<RecordSet> result =
         Run(sql, {}, used, std::min(resultBytes, Limits().resultBytes));
     aside_.reset();
+    sqlite3* handle = connection_->handle;
+    if (!result && sqlite3_get_autocommit(handle) &&
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection_->stopped = error_;
     return result;
 }
 

@@ -102,8 +102,9 @@ class SqliteDatabase {
     std::optional<RecordSet> SQLSelectAhead(const char* sql, const QStringList& boundValues = {});
 
     // The same, for work aside from the action's own (the category chooser's look at the
-    // categories): it keeps to its own time and its own share of memory, and its stop stops no
-    // later statement.
+    // categories), run before the action's own statements: it keeps to its own time and its
+    // own share of the results' memory, and neither its stop nor SQLite's memory running out
+    // fails a later statement.
     std::optional<RecordSet> SQLSelectAside(const char* sql, std::chrono::milliseconds time,
                                             qint64 resultBytes);
 

@@ -38,17 +38,22 @@ const char NeverEndingCategories[] =
     "SELECT n + 1 FROM r) SELECT 'X' AS Category, 'Never' AS CategoryName, '1' AS CatColumn "
     "FROM r WHERE n < 0;";
 
-// A statement's time made short for one test.
-class ShortStatements {
+// Categories as a view that sorts more rows than SQLite's memory limit in a test holds.
+const char HugeSortedCategories[] =
+    "DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+    "SELECT n + 1 FROM r WHERE n < 300000) SELECT 'C' || n AS Category, 'c' AS CategoryName, n "
+    "AS CatColumn FROM r ORDER BY hex(randomblob(40));";
+
+// The database limits as they were, back when the test ends.
+class SavedLimits {
   public:
-    explicit ShortStatements(std::chrono::milliseconds time)
-        : saved_(std::exchange(nx::SqliteDatabase::Limits().statementTime, time)) {}
-    ~ShortStatements() { nx::SqliteDatabase::Limits().statementTime = saved_; }
-    ShortStatements(const ShortStatements&) = delete;
-    ShortStatements& operator=(const ShortStatements&) = delete;
+    SavedLimits() : saved_(nx::SqliteDatabase::Limits()) {}
+    ~SavedLimits() { nx::SqliteDatabase::Limits() = saved_; }
+    SavedLimits(const SavedLimits&) = delete;
+    SavedLimits& operator=(const SavedLimits&) = delete;
 
   private:
-    std::chrono::milliseconds saved_;
+    nx::SqliteLimits saved_;
 };
 
 int rowNamed(const nx::ListBox* list, const QString& name) {
@@ -240,7 +245,8 @@ class TestBrowserNoDatabase : public QObject {
     // looking again; once the file has changed, the look stops after its own short time and
     // the search still lists its foods.
     void categoriesThatNeverComeCostNoSearchItsFoods() {
-        const ShortStatements limit(std::chrono::milliseconds(500));
+        const SavedLimits saved;
+        nx::SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(500);
         const QString sql = nx::test::FixtureSql() + NeverEndingCategories;
         QVERIFY(home.buildDatabase(sql));
         startWindow();
@@ -263,6 +269,24 @@ class TestBrowserNoDatabase : public QObject {
         search(QStringLiteral("honey"));
         QCOMPARE(w->FoodList->ListCount(), 1);
         QCOMPARE(connections.started("FROM Categories"), 1);
+    }
+
+    // A look at categories that take more of SQLite's memory than it may have fails alone.
+    void categoriesTakingTooMuchMemoryCostNoSearchItsFoods() {
+        const SavedLimits saved;
+        nx::SqliteDatabase::Limits().heapBytes = 8 << 20;
+        const QString sql = nx::test::FixtureSql() + HugeSortedCategories;
+        const QString tooMuch =
+            notRead + "reading it takes more memory than a food database needs (over 8 MB)";
+        QVERIFY(home.buildDatabase(sql));
+        startWindow();
+        expectFailureWithBeep(tooMuch);
+        // The database changed: the chooser looks again, first.
+        QVERIFY(home.buildDatabase(sql));
+        search(QStringLiteral("apple"));
+        expectFailureWithBeep(tooMuch);
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
     }
 
     // A database installed by a script that commits statement by statement: the chooser takes

@@ -101,6 +101,23 @@ class TestSqliteLimits : public QObject {
         QCOMPARE(db.FirstFailure(), reason);
     }
 
+    // Work aside from the action, run first, that runs SQLite out of memory fails alone: the
+    // action's statements read afresh.
+    void workAsideOutOfMemoryFailsAlone() {
+        SqliteDatabase::Limits().heapBytes = 8 * Megabyte;
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QVERIFY(!db.SQLSelectAside("WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r "
+                                   "WHERE n < 300000) SELECT n FROM r ORDER BY hex(randomblob(40))",
+                                   std::chrono::seconds(10), Megabyte));
+        QCOMPARE(
+            db.ErrorMessage(),
+            QStringLiteral("reading it takes more memory than a food database needs (over 8 MB)"));
+        const std::optional<nx::RecordSet> rows = db.SQLSelect("SELECT * FROM Categories");
+        QVERIFY2(rows, qPrintable(db.ErrorMessage()));
+        QCOMPARE(rows->RecordCount(), 4);
+    }
+
     // The results one connection reads are counted at what they take in memory: what the
     // limit lets through holds no more than the limit.
     void resultsHoldNoMoreThanTheirLimit_data() {
