@@ -5,13 +5,13 @@
 #include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "platform/Controls.h"
+#include "platform/FileStamp.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
 
-#include "platform/FileStamp.h"
-
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSignalBlocker>
 
@@ -68,7 +68,8 @@ void ReplaceCategoryEntries(nx::PopupMenu& chooser, const QStringList& entries) 
     chooser.setCurrentIndex(std::max(0, int(entries.indexOf(chosen))));
 }
 
-// The files whose change may change the categories: the database and its write-ahead log.
+// The files whose change may change the categories: the database and its write-ahead log,
+// beside the file a link leads to.
 struct DatabaseFiles {
     nx::FileStamp file;
     nx::FileStamp log;
@@ -76,8 +77,10 @@ struct DatabaseFiles {
 };
 
 DatabaseFiles StampOfDatabase() {
-    const QByteArray path = QFile::encodeName(nx::FoodDatabasePath());
-    return {nx::StampOfPath(path), nx::StampOfPath(path + "-wal")};
+    const QString path = nx::FoodDatabasePath();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    const QByteArray name = QFile::encodeName(file.isEmpty() ? path : file);
+    return {nx::StampOfPath(name), nx::StampOfPath(name + "-wal")};
 }
 
 // The look at the categories takes a tenth of a statement's time and a sixteenth of an action's
