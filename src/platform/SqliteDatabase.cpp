@@ -57,6 +57,16 @@ QHash<QByteArray, Opening>& LiveOpenings() {
 
 } // namespace
 
+// One statement as run, with its result.
+struct SqliteDatabase::Statement {
+    QByteArray sql;
+    QStringList boundValues;
+    std::optional<std::chrono::milliseconds> asideTime; // work aside, in its own time and memory
+    qint64 asideBytes = 0;
+    std::optional<RecordSet> result;
+    QString failure;
+};
+
 // One open connection, shared by the handles on it. What a stopped statement or a failed wait
 // leaves holds for the whole connection.
 struct SqliteDatabase::Connection {
@@ -69,6 +79,10 @@ struct SqliteDatabase::Connection {
     // lock bytes, and its stamp when the reading began.
     int unchangingFile = -1;
     FileStamp unchangingStamp;
+    bool changedWhileRead = false;
+    // Every statement run on a file read as unchanging, with its result: should the file change
+    // under the reading, they are read again from the new file.
+    QVector<Statement> played;
 
     Connection() = default;
     Connection(const Connection&) = delete;
@@ -234,6 +248,9 @@ QString StoppedStatementReason(std::chrono::milliseconds limit) {
         .arg(QString::number(double(limit.count()) / 1000.0));
 }
 
+// How many times a reading whose file changed under it is read again from the new file.
+constexpr int ReadAgainTries = 3;
+
 QString ChangedWhileReadReason() {
     return QStringLiteral("another program wrote into the file while it was read, so it "
                           "couldn't be read steadily");
@@ -383,6 +400,8 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
         Close();
         return MayPass(code, walFiles) ? Attempt::TryAgain : Attempt::Failed;
     }
+    // The look belongs to no reading.
+    connection_->played.clear();
     // The one reading of this connection; its first statement takes its snapshot (WAL) or its
     // shared lock, and waits for a lock taken since for what is left of the wait.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -461,26 +480,52 @@ QString SqliteDatabase::SqliteReason() {
 
 std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
-    if (!connection_)
-        return Fail(QStringLiteral("not connected"));
-    if (!connection_->stopped.isEmpty())
-        return Fail(connection_->stopped);
-    connection_->statementDeadline = std::chrono::steady_clock::now() + Limits().statementTime;
-    return Run(sql, boundValues, connection_->resultBytes, Limits().resultBytes);
+    return Select({sql, boundValues, std::nullopt, 0, std::nullopt, {}});
 }
 
 std::optional<RecordSet> SqliteDatabase::SQLSelectAside(const char* sql,
                                                         std::chrono::milliseconds time,
                                                         qint64 resultBytes) {
+    return Select({sql, {}, time, resultBytes, std::nullopt, {}});
+}
+
+std::optional<RecordSet> SqliteDatabase::Select(Statement statement) {
     if (!connection_)
         return Fail(QStringLiteral("not connected"));
     if (!connection_->stopped.isEmpty())
         return Fail(connection_->stopped);
-    aside_ = std::min(time, Limits().statementTime);
-    connection_->statementDeadline = std::chrono::steady_clock::now() + *aside_;
+    const QString firstFailure = firstFailure_;
+    const bool firstFailureIsLock = firstFailureIsLock_;
+    statement.result = RunStatement(statement);
+    statement.failure = error_;
+    if (connection_->changedWhileRead && !readingAgain_) {
+        if (!ReadAgain(statement))
+            return std::nullopt;
+        // Read again from one state, as if the file had not changed.
+        firstFailure_ = firstFailure;
+        firstFailureIsLock_ = firstFailureIsLock;
+        if (!statement.result)
+            return Fail(statement.failure);
+        error_.clear();
+        return statement.result;
+    }
+    if (connection_->unchangingFile >= 0)
+        connection_->played.append(statement);
+    return statement.result;
+}
+
+std::optional<RecordSet> SqliteDatabase::RunStatement(const Statement& statement) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!statement.asideTime) {
+        connection_->statementDeadline = now + Limits().statementTime;
+        return Run(statement.sql.constData(), statement.boundValues, connection_->resultBytes,
+                   Limits().resultBytes);
+    }
+    aside_ = std::min(*statement.asideTime, Limits().statementTime);
+    connection_->statementDeadline = now + *aside_;
     qint64 used = 0;
-    std::optional<RecordSet> result =
-        Run(sql, {}, used, std::min(resultBytes, Limits().resultBytes));
+    std::optional<RecordSet> result = Run(statement.sql.constData(), {}, used,
+                                          std::min(statement.asideBytes, Limits().resultBytes));
     aside_.reset();
     sqlite3* handle = connection_->handle;
     if (!result && sqlite3_get_autocommit(handle) &&
@@ -489,11 +534,55 @@ std::optional<RecordSet> SqliteDatabase::SQLSelectAside(const char* sql,
     return result;
 }
 
+bool SqliteDatabase::ReadAgain(Statement& statement) {
+    for (int attempt = 0; attempt < ReadAgainTries; ++attempt) {
+        SqliteDatabase fresh;
+        fresh.readingAgain_ = true;
+        if (!fresh.Connect(QString::fromUtf8(connection_->openedPath)))
+            return false;
+        bool same = true;
+        for (const Statement& earlier : std::as_const(connection_->played)) {
+            const std::optional<RecordSet> result = fresh.Select(earlier);
+            if (fresh.connection_->changedWhileRead)
+                break;
+            same = bool(result) == bool(earlier.result) &&
+                   (!result || result->SameRows(*earlier.result));
+            if (!same)
+                break;
+        }
+        if (!same)
+            return false;
+        if (fresh.connection_->changedWhileRead)
+            continue;
+        statement.result = fresh.Select(statement);
+        statement.failure = fresh.error_;
+        if (fresh.connection_->changedWhileRead)
+            continue;
+        Adopt(fresh);
+        return true;
+    }
+    return false;
+}
+
+void SqliteDatabase::Adopt(SqliteDatabase& fresh) {
+    Connection& mine = *connection_;
+    Connection& theirs = *fresh.connection_;
+    std::swap(mine.handle, theirs.handle);
+    std::swap(mine.unchangingFile, theirs.unchangingFile);
+    std::swap(mine.unchangingStamp, theirs.unchangingStamp);
+    mine.played = theirs.played;
+    mine.stopped.clear();
+    mine.changedWhileRead = false;
+    sqlite3_progress_handler(mine.handle, StepsBetweenClockLooks, &OnProgress,
+                             &mine.statementDeadline);
+}
+
 bool SqliteDatabase::ChangedWhileRead() {
     const int file = connection_->unchangingFile;
     if (file < 0 || StampOfFile(file) == connection_->unchangingStamp)
         return false;
     connection_->stopped = ChangedWhileReadReason();
+    connection_->changedWhileRead = true;
     return true;
 }
 

@@ -270,6 +270,30 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(CategoryName(next, "DA"), QStringLiteral("Changed"));
     }
 
+    // A file read as unchanging that changes under the reading, but not in what the reading
+    // has read so far: the reading goes on from the new file, as one state.
+    void fileChangedUnderItsReadingIsReadAgain() {
+        QVERIFY(BuildWalDatabase(path()));
+        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(changed);
+        QVERIFY(BuildWalDatabase(changed));
+        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed' WHERE Category "
+                              "<> 'FR'; CREATE TABLE Padding (x); INSERT INTO Padding "
+                              "VALUES (zeroblob(20000));"));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        SqliteDatabase shared = db.Share();
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(Bytes(changed)) > 0);
+        file.close();
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Changed"));
+        QCOMPARE(CategoryName(shared, "CE"), QStringLiteral("Changed"));
+        QCOMPARE(db.FirstFailure(), QString());
+        QCOMPARE(shared.FirstFailure(), QString());
+    }
+
     // A program that holds the database locked for itself: the open fails, as for a database
     // in the usual rollback mode, and nothing is created beside it.
     void lockedDatabaseIsReported_data() {
