@@ -7,15 +7,24 @@ Inputs are the index.csv files of three packages:
                    (energy in kJ), each followed by an "_e" error column
   columns          code and display name of every column
   representations  code and display unit of every column
+
+Every nutrient the program shows is checked, food group against food group and
+against the published ranges of ranges.csv; see README.md for what was corrected
+or left out, and why.
 """
 
 import argparse
 import csv
+import math
 import os
 import re
 import sqlite3
+import statistics
 import sys
 from decimal import ROUND_HALF_UP, Decimal
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+RANGES = os.path.join(HERE, "ranges.csv")
 
 SOURCE = "IFCT 2017"
 
@@ -69,6 +78,32 @@ LABEL = [
     ("facn6", "g", "2"),
 ]
 
+# Unit slips of the source: every food of the groups holds the nutrient this many
+# times too high (the book gives these groups in a smaller unit).
+# (tag, group letters, divisor)
+SLIPS = [
+    ("vitb6c", "PQRS", 1000),
+    ("biot", "PQRS", 1000),
+]
+
+# Values far outside every published range whose unit no power of ten settles:
+# left out, so that they show as missing. (tag, food codes)
+OMITTED = [
+    ("biot", ("O032", "O042", "O053")),  # beef, calf and pork liver
+    ("mo", ("E001", "E008", "E050")),    # apple, bael fruit, peach
+    ("cr", ("A001",)),                   # black amaranth seed
+]
+
+# Groups whose values stand a hundred times apart from the other groups' by nature.
+NATURAL_OUTLIERS = {
+    ("fams", "T"),     # oils and fats are fat
+    ("fams", "H"),     # nuts and oil seeds are half fat
+    ("cartbeq", "C"),  # green leaves are the richest source of carotenes
+}
+
+# A group whose median is this many powers of ten from the other groups' is suspect.
+SUSPECT_POWERS = 2
+
 # Columns of the compositions file that describe the food, not a nutrient.
 FOOD_COLUMNS = {"code", "name", "scie", "lang", "grup", "regn", "tags"}
 
@@ -109,6 +144,98 @@ def scaled(text, power):
     return format(value, "f")
 
 
+def read_ranges(path=RANGES):
+    """The published ranges per 100 g: (tag, unit, groups or "*", low, high, source)."""
+    with open(path, newline="", encoding="utf-8") as f:
+        return [(r["tag"], r["unit"], r["groups"], float(r["low"]), float(r["high"]),
+                 r["source"]) for r in csv.DictReader(f)]
+
+
+def out_of_range(values, units, ranges):
+    """The values outside a published range for their food's group, as texts.
+    values: {(food code, tag): number}, units: {tag: unit} of the tags to check."""
+    problems = []
+    for tag, unit, groups, low, high, source in ranges:
+        if tag not in units:
+            continue
+        if units[tag] != unit:
+            raise ValueError(f"range of {tag} is in {unit}, the nutrient in {units[tag]}")
+        for (code, value_tag), value in values.items():
+            if value_tag == tag and (groups == "*" or food_group(code) in groups) \
+                    and not low <= value <= high:
+                problems.append(f"{code} {tag} {value:g} {unit} outside {low:g} to {high:g} "
+                                f"({source})")
+    return problems
+
+
+def food_group(code):
+    return re.match(r"[A-Z]+", code).group()
+
+
+def group_medians(values, tag):
+    """Median of the measured (non-zero) values of each group with three or more."""
+    by_group = {}
+    for (code, value_tag), value in values.items():
+        if value_tag == tag and value > 0:
+            by_group.setdefault(food_group(code), []).append(value)
+    return {g: statistics.median(v) for g, v in by_group.items() if len(v) >= 3}
+
+
+def powers_apart(values, tag, groups):
+    """How many powers of ten the measured values of the groups stand above those of
+    every other food, median against median; None without values on both sides."""
+    inside = [v for (c, t), v in values.items() if t == tag and v > 0 and food_group(c) in groups]
+    outside = [v for (c, t), v in values.items()
+               if t == tag and v > 0 and food_group(c) not in groups]
+    if not inside or not outside:
+        return None
+    return math.log10(statistics.median(inside) / statistics.median(outside))
+
+
+def suspect_groups(values, tags):
+    """(tag, group) of every group whose median stands SUSPECT_POWERS or more powers of
+    ten from the median of the other groups' medians."""
+    suspects = []
+    for tag in tags:
+        medians = group_medians(values, tag)
+        for group, median in medians.items():
+            others = [m for g, m in medians.items() if g != group]
+            if len(others) >= 2 and \
+                    abs(math.log10(median / statistics.median(others))) >= SUSPECT_POWERS:
+                suspects.append((tag, group))
+    return suspects
+
+
+def check_values(values, units, ranges):
+    """Corrects the listed unit slips and leaves out the listed values, each only where
+    the evidence holds, then checks every value against its group and its ranges.
+    values: {(food code, tag): number} in the unit shown; units: {tag: unit} shown.
+    Gives {(food code, tag): divisor} of the corrected values; raises ValueError."""
+    divisors = {}
+    for tag, groups, divisor in SLIPS:
+        apart = powers_apart(values, tag, groups)
+        if apart is not None and round(apart) != round(math.log10(divisor)):
+            raise ValueError(f"{tag} of groups {groups}: {apart:.1f} powers of ten above the "
+                             f"other foods, not a slip by {divisor}")
+        for key in [k for k in values if k[1] == tag and food_group(k[0]) in groups]:
+            values[key] /= divisor
+            divisors[key] = divisor
+    ceilings = [r for r in ranges if r[2] == "*"]
+    for tag, codes in OMITTED:
+        for code in codes:
+            if (code, tag) in values:
+                if not out_of_range({(code, tag): values[(code, tag)]}, units, ceilings):
+                    raise ValueError(f"{code} {tag} is inside its published range: keep it")
+                del values[(code, tag)]
+    problems = [f"{tag} of group {group} stands {SUSPECT_POWERS} or more powers of ten "
+                f"apart from the other groups" for tag, group in
+                suspect_groups(values, units) if (tag, group) not in NATURAL_OUTLIERS]
+    problems += out_of_range(values, units, ranges)
+    if problems:
+        raise ValueError("values to check against the source:\n  " + "\n  ".join(problems))
+    return divisors
+
+
 def nutrient_table(tags, names_path, units_path):
     """NutrNames rows for the given tags: (name, unit, tag, decimals, order)."""
     names = read_table(names_path, "code", "name")
@@ -142,9 +269,10 @@ def build(compositions, names_path, units_path, output):
     tags = [c for c in codes if c not in FOOD_COLUMNS and not c.endswith("_e")]
     nutr_names = nutrient_table(tags, names_path, units_path)
     powers = {tag: UNIT_POWERS[unit] for _, unit, tag, _, _ in nutr_names}
+    shown = {tag: unit for _, unit, tag, _, order in nutr_names if order > 0}
 
     groups = {}
-    food_names, csm, nutrients = [], [], []
+    food_names, csm, source_values = [], [], []
     for row in foods:
         if len(row) != len(codes):
             raise ValueError(f"food {row[0]}: {len(row)} fields, expected {len(codes)}")
@@ -165,7 +293,15 @@ def build(compositions, names_path, units_path, output):
             text = row[column[tag]].strip()
             if text == "" or (analysed_only_fat and Decimal(text) == 0):
                 continue
-            nutrients.append((code, tag, scaled(text, powers[tag])))
+            source_values.append((code, tag, text))
+
+    checked = {(code, tag): float(Decimal(text).scaleb(powers[tag]))
+               for code, tag, text in source_values if tag in shown}
+    divisors = check_values(checked, shown, read_ranges())
+    nutrients = [(code, tag, scaled(text, powers[tag] - round(math.log10(
+                     divisors.get((code, tag), 1)))))
+                 for code, tag, text in source_values
+                 if tag not in shown or (code, tag) in checked]
 
     categories = [(letter, groups[letter], str(position))
                   for position, letter in enumerate(sorted(groups), start=1)]

@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
-"""Builds the food database from a three-food excerpt of the source (amaranth
-seed, cow milk, coconut oil) and checks what the program reads from it."""
+"""Builds the food database from a five-food excerpt of the source (amaranth
+seed, cow milk, beef liver, a marine fish, coconut oil) and checks what the
+program reads from it; checks the full sample database too where it is built
+(its path in SAMPLE_DB)."""
 
+import csv
+import io
 import os
 import sqlite3
 import subprocess
@@ -11,6 +15,42 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.dirname(HERE)
+
+
+def shown_values_outside_their_ranges(path):
+    """Every value the program shows that leaves a published range of ranges.csv."""
+    with open(os.path.join(DATA, "ranges.csv"), newline="", encoding="utf-8") as f:
+        ranges = list(csv.DictReader(f))
+    db = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    try:
+        shown = dict(db.execute("SELECT Tag, Unit FROM NutrNames WHERE NutrOrder > 0"))
+        values = db.execute("SELECT FoodCode, Tag, Nutrient FROM Nutrients WHERE Tag IN "
+                            "(SELECT Tag FROM NutrNames WHERE NutrOrder > 0)").fetchall()
+    finally:
+        db.close()
+    unranged = set(shown) - {r["tag"] for r in ranges if r["groups"] == "*"}
+    outside = [f"{tag} has no published range" for tag in sorted(unranged)]
+    for code, tag, text in values:
+        group = code.rstrip("0123456789")
+        for r in ranges:
+            if r["tag"] == tag and (r["groups"] == "*" or group in r["groups"]):
+                if r["unit"] != shown[tag] or \
+                        not float(r["low"]) <= float(text) <= float(r["high"]):
+                    outside.append(f"{code} {tag} {text} {shown[tag]}: {r['source']}")
+    return outside
+
+
+def excerpt_with(changes):
+    """The excerpt's text with the given source fields replaced: {(food, code): text}."""
+    with open(os.path.join(HERE, "excerpt.csv"), newline="", encoding="utf-8") as f:
+        header, *rows = list(csv.reader(f))
+    column = {h.rsplit("; ", 1)[-1]: i for i, h in enumerate(header)}
+    for (food, code), text in changes.items():
+        next(r for r in rows if r[0] == food)[column[code]] = text
+    out = io.StringIO()
+    csv.writer(out, quoting=csv.QUOTE_NONNUMERIC, lineterminator="\n").writerows(
+        [header] + rows)
+    return out.getvalue()
 
 
 def run_builder(compositions, output):
@@ -67,16 +107,21 @@ class ExcerptDatabase(unittest.TestCase):
         self.assertEqual(self.rows("SELECT * FROM Categories"), [
             ("A", "Cereals and Millets", "1"),
             ("L", "Milk and Milk Products", "2"),
-            ("T", "Edible Oils and Fats", "3"),
+            ("O", "Animal Meat", "3"),
+            ("P", "Marine Fish", "4"),
+            ("T", "Edible Oils and Fats", "5"),
         ])
         self.assertEqual(self.rows("SELECT * FROM FoodNames"), [
             ("A001", "A", "001", "Amaranth seed, black", "A"),
             ("L002", "L", "002", "Milk, whole, Cow", "L"),
             ("T001", "T", "001", "Coconut oil", "T"),
+            ("O032", "O", "032", "Beef, liver", "O"),
+            ("P001", "P", "001", "Allathi", "P"),
         ])
         # One row per food: no density, no portions, a source that is not "NZFfL".
         self.assertEqual(self.rows("SELECT * FROM CSM"), [
-            (code, "", "IFCT 2017", "", "", "", "") for code in ("A001", "L002", "T001")
+            (code, "", "IFCT 2017", "", "", "", "")
+            for code in ("A001", "L002", "T001", "O032", "P001")
         ])
 
     def test_every_source_nutrient_is_named_once(self):
@@ -135,8 +180,9 @@ class ExcerptDatabase(unittest.TestCase):
 
     def test_zeros_of_a_fat_only_analysis_are_no_values(self):
         count = "SELECT count(*) FROM Nutrients WHERE FoodCode = ?"
-        # Amaranth and milk keep every nutrient, measured zeros included.
-        self.assertEqual(self.rows(count, "A001"), [(207,)])
+        # Milk keeps every nutrient, measured zeros included; amaranth all but its
+        # chromium, left out as beyond every published range.
+        self.assertEqual(self.rows(count, "A001"), [(206,)])
         self.assertEqual(self.rows(count, "L002"), [(207,)])
         self.assertEqual(self.rows("SELECT Nutrient FROM Nutrients WHERE FoodCode = "
                                    "'A001' AND Tag = 'cholc'"), [("0",)])
@@ -144,6 +190,55 @@ class ExcerptDatabase(unittest.TestCase):
         self.assertEqual(self.rows(count, "T001"), [(17,)])
         self.assertEqual(self.rows("SELECT * FROM Nutrients WHERE FoodCode = 'T001' "
                                    "AND Nutrient = '0'"), [])
+
+
+    def test_unit_slips_are_corrected_and_unsettled_values_left_out(self):
+        value = "SELECT Nutrient FROM Nutrients WHERE FoodCode = ? AND Tag = ?"
+        cases = [
+            # food, tag, stored; the source's grams per 100 g in the comment
+            ("P001", "vitb6c", [("0.194",)]),  # 0.194 g, a thousand times too high
+            ("P001", "biot", [("1.23",)]),     # 0.00123 g
+            ("O032", "vitb6c", [("0.3",)]),    # 0.0003 g: livers are not fish
+            ("L002", "biot", [("1.98",)]),
+            ("O032", "biot", []),              # 0.001744 g, no power of ten settles it
+            ("A001", "cr", []),                # 0.001227 g
+        ]
+        for food, tag, stored in cases:
+            with self.subTest(food=food, tag=tag):
+                self.assertEqual(self.rows(value, food, tag), stored)
+
+    def test_every_shown_value_is_in_its_published_range(self):
+        self.assertEqual(shown_values_outside_their_ranges(self.path), [])
+        # The full sample database, wherever it has been built.
+        sample = os.environ.get("SAMPLE_DB", "")
+        if os.path.exists(sample):
+            self.assertEqual(shown_values_outside_their_ranges(sample), [])
+
+
+class CheckedBuild(unittest.TestCase):
+    def test_values_the_evidence_does_not_bear_out_stop_the_build(self):
+        cases = [
+            # source fields changed, what the builder says
+            ({("L002", "vitb6c"): "0.06"}, "L002 vitb6c 60 mg outside 0 to 10"),
+            ({("P001", "vitb6c"): "0.000194"}, "not a slip by 1000"),
+            ({("O032", "biot"): "0.00004"}, "O032 biot is inside its published range"),
+            ({("A001", "zn"): "0.2"}, "A001 zn 200 mg outside 0 to 150"),
+        ]
+        for changes, said in cases:
+            with self.subTest(said=said), tempfile.TemporaryDirectory() as tmp:
+                source = os.path.join(tmp, "excerpt.csv")
+                with open(source, "w", encoding="utf-8") as f:
+                    f.write(excerpt_with(changes))
+                output = os.path.join(tmp, "FoodComp.sqlite")
+                result = run_builder(source, output)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(said, result.stderr)
+                self.assertFalse(os.path.exists(output))
+        with tempfile.TemporaryDirectory() as tmp:
+            source = os.path.join(tmp, "excerpt.csv")
+            with open(source, "w", encoding="utf-8") as f:
+                f.write(excerpt_with({}))
+            self.assertEqual(run_builder(source, os.path.join(tmp, "db")).returncode, 0)
 
 
 class FetchScript(unittest.TestCase):

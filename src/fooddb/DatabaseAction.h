@@ -30,9 +30,10 @@ class DatabaseAction {
 // opened."; nothing is created.
 std::optional<SqliteDatabase> OpenFoodDatabase();
 
-// Work that waits for the database: tried on the connection of every action that opens it,
-// before the handler that opened it runs its statements, until it gives true. It tells its own
-// failure, which is then the action's one message. A later call replaces work still waiting.
+// Work that follows the database: run on the connection of every action that opens it, before
+// the handler that opened it runs its statements, until it gives true. It tells its own
+// failure, which is then the action's one message, and keeps to its own limits (see
+// SQLSelectAside), so as not to take the action's. A later call replaces work still waiting.
 void WhenFoodDatabaseOpens(std::function<bool(SqliteDatabase&)> work);
 
 } // namespace nx

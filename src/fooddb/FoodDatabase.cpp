@@ -52,16 +52,21 @@ QString MissingColumn(const char* table, const RecordSet& rows,
 
 // Runs a SELECT * on `table`. A column the program reads that isn't there fails the statement:
 // read as empty texts, it would give zeros, blanks or "-" as if they were the data.
-std::optional<RecordSet> SelectFrom(SqliteDatabase& db, const char* table, const char* sql,
-                                    const QStringList& boundValues = {},
-                                    std::initializer_list<const char*> more = {}) {
-    std::optional<RecordSet> rows = db.SQLSelect(sql, boundValues);
+std::optional<RecordSet> WithColumnsRead(SqliteDatabase& db, const char* table,
+                                         std::optional<RecordSet> rows,
+                                         std::initializer_list<const char*> more = {}) {
     if (!rows)
         return rows;
     const QString missing = MissingColumn(table, *rows, more);
     if (!missing.isEmpty())
         return db.Fail(QStringLiteral("no such column: ") + missing);
     return rows;
+}
+
+std::optional<RecordSet> SelectFrom(SqliteDatabase& db, const char* table, const char* sql,
+                                    const QStringList& boundValues = {},
+                                    std::initializer_list<const char*> more = {}) {
+    return WithColumnsRead(db, table, db.SQLSelect(sql, boundValues), more);
 }
 
 } // namespace
@@ -110,6 +115,12 @@ std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCod
 
 std::optional<RecordSet> SelectCategories(SqliteDatabase& db) {
     return SelectFrom(db, "Categories", "SELECT * FROM Categories");
+}
+
+std::optional<RecordSet> SelectCategoriesAside(SqliteDatabase& db, std::chrono::milliseconds time,
+                                               qint64 resultBytes) {
+    return WithColumnsRead(db, "Categories",
+                           db.SQLSelectAside("SELECT * FROM Categories", time, resultBytes));
 }
 
 std::optional<RecordSet> SelectCategoriesByCode(SqliteDatabase& db) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // Where the food database lives and the statements run on it (DatabaseAction.h connects).
@@ -33,6 +34,9 @@ std::optional<RecordSet> SelectValues(SqliteDatabase& db, const QString& foodCod
 // Every category in the database's order, every category by code, and one category.
 std::optional<RecordSet> SelectCategories(SqliteDatabase& db);
 std::optional<RecordSet> SelectCategoriesByCode(SqliteDatabase& db);
+// Every category, read aside from the action's own statements in their own time and memory.
+std::optional<RecordSet> SelectCategoriesAside(SqliteDatabase& db, std::chrono::milliseconds time,
+                                               qint64 resultBytes);
 std::optional<RecordSet> SelectCategory(SqliteDatabase& db, const QString& catGroup);
 
 // The foods whose CatGroup is LIKE the category code (the code is the whole pattern), by name.

@@ -1,5 +1,7 @@
 #include "platform/SqliteDatabase.h"
 
+#include "platform/FileStamp.h"
+
 #include <QHash>
 
 #include <sqlite3.h>
@@ -55,6 +57,16 @@ QHash<QByteArray, Opening>& LiveOpenings() {
 
 } // namespace
 
+// One statement as run, with its result.
+struct SqliteDatabase::Statement {
+    QByteArray sql;
+    QStringList boundValues;
+    std::optional<std::chrono::milliseconds> asideTime; // work aside, in its own time and memory
+    qint64 asideBytes = 0;
+    std::optional<RecordSet> result;
+    QString failure;
+};
+
 // One open connection, shared by the handles on it. What a stopped statement or a failed wait
 // leaves holds for the whole connection.
 struct SqliteDatabase::Connection {
@@ -63,12 +75,22 @@ struct SqliteDatabase::Connection {
     std::chrono::steady_clock::time_point statementDeadline;
     QString stopped;        // the reason a statement was stopped; later ones fail at once
     qint64 resultBytes = 0; // what the statements' results take in memory so far
+    // A file read as unchanging (immutable): held open with a read lock on SQLite's shared
+    // lock bytes, and its stamp when the reading began.
+    int unchangingFile = -1;
+    FileStamp unchangingStamp;
+    bool changedWhileRead = false;
+    // Every statement run on a file read as unchanging, with its result: should the file change
+    // under the reading, they are read again from the new file.
+    QVector<Statement> played;
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
         sqlite3_close_v2(handle);
+        if (unchangingFile >= 0)
+            ::close(unchangingFile);
         auto it = LiveOpenings().find(openedPath);
         if (it != LiveOpenings().end() && --it->connections <= 0)
             LiveOpenings().erase(it);
@@ -169,6 +191,30 @@ WalOpening ChooseWalOpening(const QByteArray& path, bool writeLocked) {
     return WalOpening::Immutable;
 }
 
+// Holds a WAL database read as one unchanging file: a read lock on SQLite's shared lock bytes,
+// on a descriptor of its own, which a program that opens the database, commits and closes it
+// needs to be free before it writes its log back into the file. The lock belongs to the open
+// file, not the process, so that no other descriptor of the file closed here drops it. -1, with
+// `locked` set, when a program holds the file locked for writing; a file system that gives no
+// such lock leaves the file open without it.
+int HoldUnchangingFile(const QByteArray& path, bool& locked) {
+    locked = false;
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = LockBytesStart + 2;
+    lock.l_len = LockBytesLength - 2;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0 && (errno == EAGAIN || errno == EACCES)) {
+        ::close(fd);
+        locked = true;
+        return -1;
+    }
+    return fd;
+}
+
 // "file:" URI of a path with every character that SQLite would read as syntax escaped.
 QByteArray ImmutableUri(const QByteArray& path) {
     return "file:" + path.toPercentEncoding("/") + "?immutable=1";
@@ -202,6 +248,14 @@ QString StoppedStatementReason(std::chrono::milliseconds limit) {
         .arg(QString::number(double(limit.count()) / 1000.0));
 }
 
+// How many times a reading whose file changed under it is read again from the new file.
+constexpr int ReadAgainTries = 3;
+
+QString ChangedWhileReadReason() {
+    return QStringLiteral("another program wrote into the file while it was read, so it "
+                          "couldn't be read steadily");
+}
+
 QString Megabytes(qint64 bytes) {
     return QString::number(double(bytes) / double(1 << 20), 'g', 3) + QStringLiteral(" MB");
 }
@@ -217,9 +271,22 @@ int OnProgress(void* deadline) {
                : 0;
 }
 
-// About what one cell of a result takes in memory: its text in UTF-16 and a string's header.
-qint64 CellCost(int utf8Bytes) {
-    return 2 * qint64(utf8Bytes) + 32;
+// What a block of memory the size of `bytes` takes from the heap: the allocator's word before
+// it, rounded up to its 16-byte steps.
+qint64 HeapBlock(qint64 bytes) {
+    return (bytes + 8 + 15) / 16 * 16;
+}
+
+// What one cell of a result takes in memory, at most: a string in the row's list and, for a
+// text, its block of UTF-16 (never more units than UTF-8 bytes) behind a header.
+qint64 CellCost(bool text, int utf8Bytes) {
+    return qint64(sizeof(QString)) + (text ? HeapBlock(24 + 2 * (qint64(utf8Bytes) + 1)) : 0);
+}
+
+// What one row takes beside its cells: its list's block and its place in the rows, counted
+// three times for the room a growing list keeps spare and its copy while it grows.
+qint64 RowCost(int columns) {
+    return HeapBlock(16 + qint64(sizeof(QString)) * columns) + 3 * qint64(sizeof(QStringList));
 }
 
 } // namespace
@@ -283,16 +350,41 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
             return chosen;
         walFiles = !(flags & SQLITE_OPEN_URI);
     }
+    int unchangingFile = -1;
+    if (flags & SQLITE_OPEN_URI) {
+        bool locked = false;
+        unchangingFile = HoldUnchangingFile(name, locked);
+        if (unchangingFile < 0) {
+            error_ = QString::fromLocal8Bit(locked ? "database is locked" : std::strerror(errno));
+            return locked ? Attempt::TryAgain : Attempt::Failed;
+        }
+    }
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(target.constData(), &handle, flags, nullptr);
     if (rc != SQLITE_OK) {
         error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
+        if (unchangingFile >= 0)
+            ::close(unchangingFile);
         return Attempt::Failed;
     }
     sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, Limits().valueBytes);
+    // Sorts and temporary tables in memory, under the heap limit, rather than in files of any
+    // size.
+    sqlite3_exec(handle, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     connection_ = std::make_shared<Connection>();
     connection_->handle = handle;
+    connection_->unchangingFile = unchangingFile;
+    if (unchangingFile >= 0) {
+        connection_->unchangingStamp = StampOfFile(unchangingFile);
+        // Another file put in its place between the two opens: SQLite reads that one.
+        const FileStamp named = StampOfPath(name);
+        if (named.inode != connection_->unchangingStamp.inode ||
+            named.device != connection_->unchangingStamp.device) {
+            Close();
+            return Attempt::TryAgain;
+        }
+    }
     sqlite3_progress_handler(handle, StepsBetweenClockLooks, &OnProgress,
                              &connection_->statementDeadline);
     Opening& opening = LiveOpenings()[name];
@@ -308,6 +400,8 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
         Close();
         return MayPass(code, walFiles) ? Attempt::TryAgain : Attempt::Failed;
     }
+    // The look belongs to no reading.
+    connection_->played.clear();
     // The one reading of this connection; its first statement takes its snapshot (WAL) or its
     // shared lock, and waits for a lock taken since for what is left of the wait.
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -356,6 +450,9 @@ QString SqliteDatabase::SqliteReason() {
     // again, rather than making the handler wait that long once per statement.
     switch (primary) {
     case SQLITE_INTERRUPT:
+        // Work aside from the action stops only itself.
+        if (aside_)
+            return StoppedStatementReason(*aside_);
         connection_->stopped = StoppedStatementReason(Limits().statementTime);
         return connection_->stopped;
     case SQLITE_BUSY:
@@ -365,9 +462,16 @@ QString SqliteDatabase::SqliteReason() {
     case SQLITE_TOOBIG:
         return QStringLiteral("it holds a value longer than a food database has (over %1)")
             .arg(Megabytes(Limits().valueBytes));
-    case SQLITE_NOMEM:
-        return QStringLiteral("reading it takes more memory than a food database needs (over %1)")
-            .arg(Megabytes(Limits().heapBytes));
+    case SQLITE_NOMEM: {
+        const QString reason =
+            QStringLiteral("reading it takes more memory than a food database needs (over %1)")
+                .arg(Megabytes(Limits().heapBytes));
+        // SQLite ends the read transaction: a later statement would read another state. Work
+        // aside runs before the action has read anything; its reading begins anew after it.
+        if (!aside_)
+            connection_->stopped = reason;
+        return reason;
+    }
     default:
         break;
     }
@@ -376,18 +480,119 @@ QString SqliteDatabase::SqliteReason() {
 
 std::optional<RecordSet> SqliteDatabase::SQLSelect(const char* sql,
                                                    const QStringList& boundValues) {
+    return Select({sql, boundValues, std::nullopt, 0, std::nullopt, {}});
+}
+
+std::optional<RecordSet> SqliteDatabase::SQLSelectAside(const char* sql,
+                                                        std::chrono::milliseconds time,
+                                                        qint64 resultBytes) {
+    return Select({sql, {}, time, resultBytes, std::nullopt, {}});
+}
+
+std::optional<RecordSet> SqliteDatabase::Select(Statement statement) {
     if (!connection_)
         return Fail(QStringLiteral("not connected"));
     if (!connection_->stopped.isEmpty())
         return Fail(connection_->stopped);
-    connection_->statementDeadline = std::chrono::steady_clock::now() + Limits().statementTime;
-    return Run(sql, boundValues);
+    const QString firstFailure = firstFailure_;
+    const bool firstFailureIsLock = firstFailureIsLock_;
+    statement.result = RunStatement(statement);
+    statement.failure = error_;
+    if (connection_->changedWhileRead && !readingAgain_) {
+        if (!ReadAgain(statement))
+            return std::nullopt;
+        // Read again from one state, as if the file had not changed.
+        firstFailure_ = firstFailure;
+        firstFailureIsLock_ = firstFailureIsLock;
+        if (!statement.result)
+            return Fail(statement.failure);
+        error_.clear();
+        return statement.result;
+    }
+    if (connection_->unchangingFile >= 0)
+        connection_->played.append(statement);
+    return statement.result;
 }
 
-std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList& boundValues) {
+std::optional<RecordSet> SqliteDatabase::RunStatement(const Statement& statement) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!statement.asideTime) {
+        connection_->statementDeadline = now + Limits().statementTime;
+        return Run(statement.sql.constData(), statement.boundValues, connection_->resultBytes,
+                   Limits().resultBytes);
+    }
+    aside_ = std::min(*statement.asideTime, Limits().statementTime);
+    connection_->statementDeadline = now + *aside_;
+    qint64 used = 0;
+    std::optional<RecordSet> result = Run(statement.sql.constData(), {}, used,
+                                          std::min(statement.asideBytes, Limits().resultBytes));
+    aside_.reset();
+    sqlite3* handle = connection_->handle;
+    if (!result && sqlite3_get_autocommit(handle) &&
+        sqlite3_exec(handle, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        connection_->stopped = error_;
+    return result;
+}
+
+bool SqliteDatabase::ReadAgain(Statement& statement) {
+    for (int attempt = 0; attempt < ReadAgainTries; ++attempt) {
+        SqliteDatabase fresh;
+        fresh.readingAgain_ = true;
+        if (!fresh.Connect(QString::fromUtf8(connection_->openedPath)))
+            return false;
+        bool same = true;
+        for (const Statement& earlier : std::as_const(connection_->played)) {
+            const std::optional<RecordSet> result = fresh.Select(earlier);
+            if (fresh.connection_->changedWhileRead)
+                break;
+            same = bool(result) == bool(earlier.result) &&
+                   (!result || result->SameRows(*earlier.result));
+            if (!same)
+                break;
+        }
+        if (!same)
+            return false;
+        if (fresh.connection_->changedWhileRead)
+            continue;
+        statement.result = fresh.Select(statement);
+        statement.failure = fresh.error_;
+        if (fresh.connection_->changedWhileRead)
+            continue;
+        Adopt(fresh);
+        return true;
+    }
+    return false;
+}
+
+void SqliteDatabase::Adopt(SqliteDatabase& fresh) {
+    Connection& mine = *connection_;
+    Connection& theirs = *fresh.connection_;
+    std::swap(mine.handle, theirs.handle);
+    std::swap(mine.unchangingFile, theirs.unchangingFile);
+    std::swap(mine.unchangingStamp, theirs.unchangingStamp);
+    mine.played = theirs.played;
+    mine.stopped.clear();
+    mine.changedWhileRead = false;
+    sqlite3_progress_handler(mine.handle, StepsBetweenClockLooks, &OnProgress,
+                             &mine.statementDeadline);
+}
+
+bool SqliteDatabase::ChangedWhileRead() {
+    const int file = connection_->unchangingFile;
+    if (file < 0 || StampOfFile(file) == connection_->unchangingStamp)
+        return false;
+    connection_->stopped = ChangedWhileReadReason();
+    connection_->changedWhileRead = true;
+    return true;
+}
+
+std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList& boundValues,
+                                             qint64& resultBytes, qint64 resultLimit) {
     sqlite3* handle = connection_->handle;
     sqlite3_stmt* statement = nullptr;
-    auto reason = [this] { return SqliteReason(); };
+    // What a file read as unchanging gave is worth nothing once another program wrote into it:
+    // a page read after the write may belong to another state than one read before it.
+    auto reason = [this] { return ChangedWhileRead() ? connection_->stopped : SqliteReason(); };
     if (sqlite3_prepare_v2(handle, sql, -1, &statement, nullptr) != SQLITE_OK || !statement) {
         const QString message = reason();
         sqlite3_finalize(statement);
@@ -395,7 +600,7 @@ std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList&
     }
     auto fail = [&](const QString& message) {
         sqlite3_finalize(statement);
-        return Fail(message);
+        return Fail(ChangedWhileRead() ? connection_->stopped : message);
     };
     if (!sqlite3_stmt_readonly(statement))
         return fail(QStringLiteral("only reading statements are allowed"));
@@ -418,23 +623,26 @@ std::optional<RecordSet> SqliteDatabase::Run(const char* sql, const QStringList&
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
         QStringList row;
         row.reserve(columnCount);
+        resultBytes += RowCost(columnCount);
         for (int c = 0; c < columnCount; ++c) {
             // NULL reads as "", a number as its text.
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
             const int bytes = sqlite3_column_bytes(statement, c);
-            connection_->resultBytes += CellCost(bytes);
+            resultBytes += CellCost(text && bytes > 0, bytes);
             row << (text ? QString::fromUtf8(text, bytes) : QString());
         }
         rows << row;
         // A view can give rows without end, each within the limits.
-        if (connection_->resultBytes > Limits().resultBytes)
+        if (resultBytes > resultLimit)
             return fail(QStringLiteral("its results take more memory than a food database's "
                                        "(over %1)")
-                            .arg(Megabytes(Limits().resultBytes)));
+                            .arg(Megabytes(resultLimit)));
     }
     if (rc != SQLITE_DONE)
         return fail(reason());
     sqlite3_finalize(statement);
+    if (ChangedWhileRead())
+        return Fail(connection_->stopped);
     error_.clear();
     return RecordSet(std::move(columns), std::move(rows));
 }

@@ -37,6 +37,10 @@ class RecordSet {
     int ColumnCount() const { return int(columns_.size()); }
     const QStringList& ColumnNames() const { return columns_; }
     const QString& Value(int row, int column) const;
+    // Whether both hold the same columns and rows.
+    bool SameRows(const RecordSet& other) const {
+        return columns_ == other.columns_ && rows_ == other.rows_;
+    }
 
   private:
     QStringList columns_;
@@ -76,7 +80,12 @@ class SqliteDatabase {
     // A file that exists but is not a readable database also fails here, and so does anything
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
     // mode is read without creating its -wal and -shm files beside it; they are looked for
-    // beside the file a symbolic link leads to, where SQLite keeps them. A lock another program
+    // beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
+    // is read as one unchanging file, under a read lock that keeps a program which opens,
+    // commits and closes it from writing its log back into it; should the file change all the
+    // same, what was read so far is read again from the new file (see ReadAgain), and where it
+    // gives something else the statement that found the change fails, and so do the later
+    // ones. A lock another program
     // holds is waited for once, up to Limits().busyWait in all: here, and for what is left of
     // that time by the first statement, should a lock be taken after the file has opened.
     bool Connect(const QString& path);
@@ -98,6 +107,13 @@ class SqliteDatabase {
     // reason of the table it reads.
     std::optional<RecordSet> SQLSelectAhead(const char* sql, const QStringList& boundValues = {});
 
+    // The same, for work aside from the action's own (the category chooser's look at the
+    // categories), run before the action's own statements: it keeps to its own time and its
+    // own share of the results' memory, and neither its stop nor SQLite's memory running out
+    // fails a later statement.
+    std::optional<RecordSet> SQLSelectAside(const char* sql, std::chrono::milliseconds time,
+                                            qint64 resultBytes);
+
     // SQLite's reason for the last statement that failed; a later success clears it.
     QString ErrorMessage() const { return error_; }
     // SQLite's reason for the first statement that failed since Connect, kept through later
@@ -118,13 +134,28 @@ class SqliteDatabase {
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
     // the reason, when it can't be read.
     Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
-    std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues);
+    struct Statement;
+    std::optional<RecordSet> Select(Statement statement);
+    std::optional<RecordSet> RunStatement(const Statement& statement);
+    std::optional<RecordSet> Run(const char* sql, const QStringList& boundValues,
+                                 qint64& resultBytes, qint64 resultLimit);
+    // A file read as unchanging changed under the reading: reads every statement run so far
+    // again from the new file, on a new connection, and the statement that found the change;
+    // true, with the statement's new result, when each earlier one gives what it gave, and the
+    // new connection then serves this one's handles. A few tries while the file keeps changing.
+    bool ReadAgain(Statement& statement);
+    void Adopt(SqliteDatabase& fresh);
+    // Whether another program has written into a file read as unchanging since the reading
+    // began; if so, the connection's later statements fail at once.
+    bool ChangedWhileRead();
     // SQLite's reason for the failure just met, and what it means for later statements.
     QString SqliteReason();
 
     std::shared_ptr<Connection> connection_;
     bool ahead_ = false;
-    bool locked_ = false; // the failure just met is a lock
+    bool readingAgain_ = false; // a connection that reads another's statements again
+    std::optional<std::chrono::milliseconds> aside_; // the time of the statement aside
+    bool locked_ = false;                            // the failure just met is a lock
     QString error_;
     QString firstFailure_;
     bool firstFailureIsLock_ = false;

@@ -57,17 +57,27 @@ class TestBrowserBrokenDatabase : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-  private slots:
-    void initTestCase() {
-        QVERIFY(home.isValid());
+    // A window started on the broken database, in place of any earlier one.
+    void startWindow() {
         QVERIFY(home.buildDatabase(QString::fromLatin1(brokenSql)));
+        delete w;
         w = Nutrofex::Instance();
         QVERIFY(w);
     }
+    // The same, its start-up message taken.
+    void startAndTakeItsMessage() {
+        startWindow();
+        QCOMPARE(modals.takePrompts(), QStringList{noNutrientList});
+        QCOMPARE(modals.takeBeeps(), 0);
+    }
+
+  private slots:
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     void missingNutrientListIsReportedAtStart() {
+        startWindow();
         // Both lists whose layout needs the nutrient list fail; start-up says so once, without
         // a beep.
         QCOMPARE(modals.takePrompts(), QStringList{noNutrientList});
@@ -87,6 +97,7 @@ class TestBrowserBrokenDatabase : public QObject {
     }
 
     void categoryCodeIsTheWholePattern() {
+        startAndTakeItsMessage();
         choose(w->CategoryPopUp, 1);
         QCOMPARE(names(w->FoodList), (QStringList{"Apple, raw", "Orange juice"}));
         choose(w->CategoryPopUp, 4);
@@ -94,6 +105,7 @@ class TestBrowserBrokenDatabase : public QObject {
     }
 
     void markerCategoriesNeedNoDatabase() {
+        startAndTakeItsMessage();
         QVERIFY(home.removeDatabase());
         choose(w->BreakPopUp, 1);
         choose(w->CategoryPopUp, 2);
@@ -108,6 +120,8 @@ class TestBrowserBrokenDatabase : public QObject {
     }
 
     void categoryWithoutDatabaseKeepsTheList() {
+        startAndTakeItsMessage();
+        QVERIFY(home.removeDatabase());
         choose(w->BreakPopUp, 1);
         choose(w->CategoryPopUp, 1);
         QCOMPARE(modals.takePrompts(), QStringList{notOpened});
@@ -119,7 +133,7 @@ class TestBrowserBrokenDatabase : public QObject {
     }
 
     void selectionWithoutNutrientListKeepsThePanel() {
-        QVERIFY(home.buildDatabase(QString::fromLatin1(brokenSql)));
+        startAndTakeItsMessage();
         choose(w->CategoryPopUp, 1);
         w->FoodNameDisplay->SetCaption(QStringLiteral("kept"));
         w->FoodList->SetListIndex(0);

@@ -1,17 +1,22 @@
 // The food browser started without a food database, which then appears, whole or damaged.
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
+#include "ProgramConnections.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/PopupMenu.h"
+#include "platform/SqliteDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
+
+#include <chrono>
+#include <utility>
 
 using nx::ColumnAlign;
 using nx::test::FixtureHome;
@@ -26,6 +31,30 @@ void choose(nx::PopupMenu* popup, int index) {
     popup->setCurrentIndex(index);
     emit popup->activated(index);
 }
+
+// Categories as a view that gives no row and never ends.
+const char NeverEndingCategories[] =
+    "DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+    "SELECT n + 1 FROM r) SELECT 'X' AS Category, 'Never' AS CategoryName, '1' AS CatColumn "
+    "FROM r WHERE n < 0;";
+
+// Categories as a view that sorts more rows than SQLite's memory limit in a test holds.
+const char HugeSortedCategories[] =
+    "DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL "
+    "SELECT n + 1 FROM r WHERE n < 300000) SELECT 'C' || n AS Category, 'c' AS CategoryName, n "
+    "AS CatColumn FROM r ORDER BY hex(randomblob(40));";
+
+// The database limits as they were, back when the test ends.
+class SavedLimits {
+  public:
+    SavedLimits() : saved_(nx::SqliteDatabase::Limits()) {}
+    ~SavedLimits() { nx::SqliteDatabase::Limits() = saved_; }
+    SavedLimits(const SavedLimits&) = delete;
+    SavedLimits& operator=(const SavedLimits&) = delete;
+
+  private:
+    nx::SqliteLimits saved_;
+};
 
 int rowNamed(const nx::ListBox* list, const QString& name) {
     for (int r = 0; r < list->ListCount(); ++r)
@@ -43,6 +72,27 @@ class TestBrowserNoDatabase : public QObject {
     Nutrofex* w = nullptr;
 
     void search(const QString& text) { nx::test::SearchFoods(w, text); }
+    // A window started on the database as it is now, in place of any earlier one.
+    void startWindow() {
+        delete w;
+        w = Nutrofex::Instance();
+    }
+    // A window started without a database: two messages laying out the lists, without a beep,
+    // and one filling the category chooser.
+    void startWithoutDatabase() {
+        QVERIFY(home.removeDatabase());
+        startWindow();
+        QCOMPARE(modals.takePrompts(), (QStringList{notOpened, notOpened, notOpened}));
+        QCOMPARE(modals.takeBeeps(), 1);
+    }
+    // A window started on the fixture database, its food list holding every food.
+    void startWithFixture() {
+        QVERIFY(home.buildFixtureDatabase());
+        startWindow();
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        search(QString());
+        QCOMPARE(w->FoodList->ListCount(), 9);
+    }
     void expectFailureWithBeep(const QString& prompt = notOpened) {
         QCOMPARE(modals.takePrompts(), QStringList{prompt});
         QCOMPARE(modals.takeBeeps(), 1);
@@ -65,18 +115,13 @@ class TestBrowserNoDatabase : public QObject {
     }
 
   private slots:
-    void initTestCase() {
-        QVERIFY(home.isValid());
-        w = Nutrofex::Instance();
-        QVERIFY(w);
-    }
+    void initTestCase() { QVERIFY(home.isValid()); }
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
     void windowOpensWithoutDatabase() {
-        // Two messages laying out the lists, without a beep; one filling the category chooser.
-        QCOMPARE(modals.takePrompts(), (QStringList{notOpened, notOpened, notOpened}));
-        QCOMPARE(modals.takeBeeps(), 1);
+        QVERIFY(QDir(home.dataHome()).removeRecursively() && QDir().mkpath(home.dataHome()));
+        startWithoutDatabase();
         QVERIFY(!QFileInfo::exists(home.databasePath()));
         QVERIFY(!QFileInfo::exists(QFileInfo(home.databasePath()).absolutePath()));
 
@@ -95,6 +140,8 @@ class TestBrowserNoDatabase : public QObject {
     }
 
     void searchAndSelectionReportTheMissingDatabase() {
+        QVERIFY(QDir(home.dataHome()).removeRecursively() && QDir().mkpath(home.dataHome()));
+        startWithoutDatabase();
         choose(w->BreakPopUp, 2); // markers need no database
         QCOMPARE(w->FoodList->ListCount(), 50);
         QVERIFY(!w->SwapPopUp);
@@ -114,6 +161,8 @@ class TestBrowserNoDatabase : public QObject {
     // search tells the categories it can't read, once, and the chooser stays empty until an
     // action can read them.
     void chooserIsFilledOnceItsCategoriesCanBeRead() {
+        startWithoutDatabase();
+        choose(w->BreakPopUp, 2);
         QVERIFY(QDir().mkpath(QFileInfo(home.databasePath()).path()));
         QFile file(home.databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -132,6 +181,7 @@ class TestBrowserNoDatabase : public QObject {
     }
 
     void databaseAppearingLaterLaysOutTheDetails() {
+        startWithoutDatabase();
         QVERIFY(home.buildFixtureDatabase());
         search(QString());
         QCOMPARE(w->FoodList->ListCount(), 9);
@@ -147,6 +197,7 @@ class TestBrowserNoDatabase : public QObject {
     }
 
     void failedStatementLeavesTheViews() {
+        startWithFixture();
         const QString sql = nx::test::FixtureSql();
         const qsizetype nutrients = sql.indexOf(QStringLiteral("CREATE TABLE Nutrients"));
         QVERIFY(nutrients > 0);
@@ -158,16 +209,18 @@ class TestBrowserNoDatabase : public QObject {
         expectFailureWithBeep(notRead + "no such table: Nutrients");
         expectPanelUnchanged();
 
-        // Without FoodNames a search keeps the list it had.
+        // Without FoodNames a search keeps the list it had; the chooser follows the categories,
+        // none now.
         QVERIFY(home.buildDatabase(
             QStringLiteral("CREATE TABLE Categories (Category, CategoryName, CatColumn);")));
         search(QStringLiteral("honey"));
         expectFailureWithBeep(notRead + "no such table: FoodNames");
         QCOMPARE(w->FoodList->ListCount(), 9);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 1);
     }
 
     void damagedFileIsReported() {
-        QVERIFY(home.removeDatabase());
+        startWithFixture();
         QFile file(home.databasePath());
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(4096, 'x'));
@@ -177,13 +230,92 @@ class TestBrowserNoDatabase : public QObject {
         QCOMPARE(w->FoodList->ListCount(), 9);
     }
 
+    // A chooser with entries keeps them while the categories can't be read, without a word:
+    // the action that tried them did what it was asked.
     void categoryChooserWithoutCategoriesTable() {
-        QVERIFY(home.buildDatabase(QStringLiteral("CREATE TABLE FoodNames (FoodCode);")));
-        w->CategoryPopUp_Open();
-        expectFailureWithBeep(notRead + "no such table: Categories");
-        // It keeps the entries filled when the database first opened.
+        startWithFixture();
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() + "DROP TABLE Categories;"));
+        search(QStringLiteral("apple"));
+        QCOMPARE(w->FoodList->ListCount(), 1);
         QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+    }
+
+    // The chooser's look at categories that never come takes neither the action's time nor its
+    // statements: after the look that failed at start-up, a search lists its foods without
+    // looking again; once the file has changed, the look stops after its own short time and
+    // the search still lists its foods.
+    void categoriesThatNeverComeCostNoSearchItsFoods() {
+        const SavedLimits saved;
+        nx::SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(500);
+        const QString sql = nx::test::FixtureSql() + NeverEndingCategories;
+        QVERIFY(home.buildDatabase(sql));
+        startWindow();
+        expectFailureWithBeep(notRead +
+                              "the statement ran longer than 0.5 seconds and was stopped");
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+
+        const nx::test::ProgramConnections connections;
+        search(QStringLiteral("apple"));
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QCOMPARE(connections.started("FROM Categories"), 0);
+
+        QVERIFY(home.buildDatabase(sql));
+        search(QString());
+        expectFailureWithBeep(notRead +
+                              "the statement ran longer than 0.05 seconds and was stopped");
         QCOMPARE(w->FoodList->ListCount(), 9);
+        QCOMPARE(connections.started("FROM Categories"), 1);
+
+        search(QStringLiteral("honey"));
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QCOMPARE(connections.started("FROM Categories"), 1);
+    }
+
+    // A look at categories that take more of SQLite's memory than it may have fails alone.
+    void categoriesTakingTooMuchMemoryCostNoSearchItsFoods() {
+        const SavedLimits saved;
+        nx::SqliteDatabase::Limits().heapBytes = 8 << 20;
+        const QString sql = nx::test::FixtureSql() + HugeSortedCategories;
+        const QString tooMuch =
+            notRead + "reading it takes more memory than a food database needs (over 8 MB)";
+        QVERIFY(home.buildDatabase(sql));
+        startWindow();
+        expectFailureWithBeep(tooMuch);
+        // The database changed: the chooser looks again, first.
+        QVERIFY(home.buildDatabase(sql));
+        search(QStringLiteral("apple"));
+        expectFailureWithBeep(tooMuch);
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 0);
+    }
+
+    // A database installed by a script that commits statement by statement: the chooser takes
+    // the categories there are at each action, keeping the chosen entry.
+    void chooserFollowsTheCategoriesOfADatabaseBeingInstalled() {
+        startWithoutDatabase();
+        const QString sql = nx::test::FixtureSql();
+        const qsizetype second = sql.indexOf(QStringLiteral("INSERT INTO Categories VALUES ('DA'"));
+        QVERIFY(second > 0);
+        QVERIFY(home.buildDatabase(sql.left(second)));
+        search(QStringLiteral("apple"));
+        expectFailureWithBeep(notRead + "no such table: FoodNames");
+        QCOMPARE(w->CategoryPopUp->ListCount(), 2);
+        QCOMPARE(w->CategoryPopUp->List(1), QStringLiteral("FR Fruit"));
+
+        QVERIFY(home.buildFixtureDatabase());
+        search(QStringLiteral("apple"));
+        QCOMPARE(w->CategoryPopUp->ListCount(), 5);
+        QCOMPARE(w->CategoryPopUp->List(4), QStringLiteral("SU Sugars"));
+        QCOMPARE(w->CategoryPopUp->ListIndex(), 0);
+
+        choose(w->CategoryPopUp, 2);
+        QCOMPARE(w->CategoryPopUp->Text(), QStringLiteral("DA Dairy"));
+        QVERIFY(home.buildDatabase(sql + "INSERT INTO Categories VALUES ('AA', 'Added', '5');"));
+        search(QStringLiteral("apple"));
+        QCOMPARE(w->FoodList->ListCount(), 1);
+        QCOMPARE(w->CategoryPopUp->ListCount(), 6);
+        QCOMPARE(w->CategoryPopUp->List(5), QStringLiteral("AA Added"));
+        QCOMPARE(w->CategoryPopUp->Text(), QStringLiteral("DA Dairy"));
     }
 };
 

@@ -4,6 +4,7 @@
 // database opened, every action reads one state of a database another program keeps changing,
 // and a WAL database reached through a symbolic link is read with the changes another program
 // committed. Each function starts from the test database and can run alone.
+#include "DatabaseWriter.h"
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "OtherProgram.h"
@@ -12,6 +13,7 @@
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
+#include "platform/Modal.h"
 #include "platform/PopupMenu.h"
 #include "platform/SqliteDatabase.h"
 
@@ -20,6 +22,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+
+#include <utility>
 
 using nx::SqliteDatabase;
 using nx::test::FixtureHome;
@@ -33,8 +37,8 @@ const QString NotOpened = QStringLiteral("The database couldn't be opened.");
 const QString NotRead = QStringLiteral("The database couldn't be read.\n\n");
 constexpr int FirstNutrientColumn = 6;
 
-const char RenameApple[] =
-    "UPDATE FoodNames SET FoodName = 'Apple, renamed' WHERE FoodCode = 'A7';";
+#define RenameAppleSql "UPDATE FoodNames SET FoodName = 'Apple, renamed' WHERE FoodCode = 'A7';"
+const char RenameApple[] = RenameAppleSql;
 
 // NutrNames as a view of endless rows, each made by `row` from n = 1, 2, ... and kept when
 // `kept` holds.
@@ -44,6 +48,38 @@ QString EndlessNutrients(const char* row, const char* kept = "1") {
                           "SELECT %1 FROM r WHERE %2;")
         .arg(QLatin1String(row), QLatin1String(kept));
 }
+
+// At every message box, before the scripted answer, another program commits a change to the
+// database without waiting for a lock.
+class WriterAtMessages final : public nx::ModalHandler {
+  public:
+    explicit WriterAtMessages(QString path)
+        : path_(std::move(path)), next_(nx::SetModalHandler(this)) {}
+    ~WriterAtMessages() override { nx::SetModalHandler(next_); }
+    WriterAtMessages(const WriterAtMessages&) = delete;
+    WriterAtMessages& operator=(const WriterAtMessages&) = delete;
+
+    int shown = 0;
+    int written = 0;
+
+    int msgBox(const QString& prompt, int buttons, const QString& title) override {
+        ++shown;
+        written += nx::test::WriteOnce(path_, "PRAGMA busy_timeout=0; " RenameAppleSql) ? 1 : 0;
+        return next_->msgBox(prompt, buttons, title);
+    }
+    void beep() override { next_->beep(); }
+    QString openFile(const QString& filter, const QString& folder) override {
+        return next_->openFile(filter, folder);
+    }
+    QString saveFile(const nx::SaveDialogRequest& request) override {
+        return next_->saveFile(request);
+    }
+    void showUrl(const QString& url) override { next_->showUrl(url); }
+
+  private:
+    QString path_;
+    nx::ModalHandler* next_;
+};
 
 } // namespace
 
@@ -207,6 +243,34 @@ class TestDatabaseWaits : public QObject {
         QCOMPARE(modals.takeBeeps(), 1);
     }
 
+    // The wait is one for the action: a lock waited out before the database opened leaves only
+    // the rest of the time to a lock taken just after it opened, which is held for longer.
+    void oneWaitForLocksBeforeAndAfterOpening() {
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(600);
+        OtherProgram before, after;
+        ProgramConnections connections;
+        QVERIFY(lockWithChange(before, home.databasePath(), 400));
+        lockAt(true, after, connections, 400);
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        QCOMPARE(modals.takePrompts(), QStringList{NotOpened});
+        QCOMPARE(modals.takeBeeps(), 1);
+    }
+
+    // A message waits on the user: the action it tells of has stopped reading by then, so a
+    // program that writes to the database (in the rollback journal mode, where a reading holds
+    // a lock) is not held up while the box is open.
+    void messageWaitsForTheReadingToEnd() {
+        QVERIFY(home.buildDatabase(nx::test::FixtureSql() + "DROP TABLE CSM;"));
+        QCOMPARE(searchApple(), QStringList{"Apple, raw"});
+        const WriterAtMessages writer(home.databasePath());
+        QVERIFY(nx::test::SelectFood(w, QStringLiteral("Apple, raw")));
+        QCOMPARE(modals.takePrompts(), QStringList{NotRead + "no such table: CSM"});
+        QCOMPARE(modals.takeBeeps(), 1);
+        QCOMPARE(writer.shown, 1);
+        QCOMPARE(writer.written, 1);
+    }
+
     // Add and Update each show the selected row's details, which takes two selections: a lock
     // held for longer than one wait, let go before a second wait would end, is waited for once.
     // The row's details stay as they were, never worked out after a second wait.
@@ -269,6 +333,70 @@ class TestDatabaseWaits : public QObject {
             QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), valueOf.value(name) + ".000");
             w->TabPanel1->setCurrentIndex(0);
         }
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // A WAL database that no program has open is read as one unchanging file. Another program
+    // that opens it, commits a nutrient's new name with the apple's new value for it, and
+    // closes it while a page turn reads (after the figures, before the nutrient names) leaves
+    // that page turn its one state: each round shows the names and figures as they were, the
+    // next one those committed.
+    void oneShotWriterDuringAPageTurn() {
+        dietOfOneApple();
+        const QString path = home.databasePath();
+        QVERIFY(nx::test::WriteOnce(path, "PRAGMA journal_mode=WAL;"));
+        QString name = QStringLiteral("Energy"), value = QStringLiteral("218");
+        for (int round = 1; round <= 3; ++round) {
+            QVERIFY(!QFile::exists(path + "-wal"));
+            const QByteArray next = QByteArray::number(round);
+            const QByteArray change = "UPDATE NutrNames SET NutrientName = 'Energy " + next +
+                                      "' WHERE Tag = 'ENERC'; UPDATE Nutrients SET Nutrient = '" +
+                                      next + "000' WHERE FoodCode = 'A7' AND Tag = 'ENERC';";
+            ProgramConnections connections;
+            bool written = false;
+            connections.beforeStatement(
+                "FROM NutrNames", [&] { written = nx::test::WriteOnce(path, change.constData()); });
+            w->TabPanel1->setCurrentIndex(1);
+            QVERIFY(written);
+            QCOMPARE(w->Analysis->Heading(FirstNutrientColumn), name + " [kJ]");
+            QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), value + ".000");
+            w->TabPanel1->setCurrentIndex(0);
+            QVERIFY(modals.takeMessages().isEmpty());
+            // The change is read by the next action, then written into the file.
+            name = QStringLiteral("Energy ") + next;
+            value = next + "000";
+            w->TabPanel1->setCurrentIndex(1);
+            QCOMPARE(w->Analysis->Heading(FirstNutrientColumn), name + " [kJ]");
+            QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), value + ".000");
+            w->TabPanel1->setCurrentIndex(0);
+            QVERIFY(nx::test::WriteOnce(path, "PRAGMA wal_checkpoint(TRUNCATE);"));
+        }
+    }
+
+    // A page turn shows Nutrient Data and the summary chosen beside it from one reading: a
+    // change another program commits while Nutrient Data is read shows in neither.
+    void pageTurnReadsNutrientDataAndItsSummaryAsOne() {
+        dietOfOneApple();
+        const QString path = home.databasePath();
+        OtherProgram other;
+        QVERIFY(other.start(path, "PRAGMA journal_mode=WAL;"));
+        w->AnalyseFoodGroupsAsAmounts->setChecked(true);
+        ProgramConnections connections;
+        bool written = false;
+        connections.beforeStatement("FROM NutrNames", [&] {
+            written = nx::test::WriteOnce(path, "UPDATE Nutrients SET Nutrient = '1000' WHERE "
+                                                "FoodCode = 'A7' AND Tag = 'ENERC';");
+        });
+        w->TabPanel1->setCurrentIndex(1);
+        QVERIFY(written);
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), QStringLiteral("218.000"));
+        QCOMPARE(w->Summary->Cell(0, 0), QStringLiteral("Energy"));
+        QCOMPARE(w->Summary->Cell(0, 2), QStringLiteral("218"));
+        w->TabPanel1->setCurrentIndex(0);
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), QStringLiteral("1000.000"));
+        QCOMPARE(w->Summary->Cell(0, 2), QStringLiteral("1000"));
+        w->AnalyseDiet->setChecked(true);
         QVERIFY(modals.takeMessages().isEmpty());
     }
 

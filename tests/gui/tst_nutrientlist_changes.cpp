@@ -62,6 +62,18 @@ class TestNutrientListChanges : public QObject {
     bool install(const QString& sql = {}) {
         return home.buildDatabase(nx::test::FixtureSql() + sql);
     }
+    // Every food listed and a diet of 150 g of Apple, raw, whatever ran before.
+    void listFoodsWithADietOfApple() {
+        nx::test::SearchFoods(w, QString());
+        QCOMPARE(w->FoodList->ListCount(), 9);
+        if (w->DietList->ListCount() == 0) {
+            selectFood(QStringLiteral("Apple, raw"));
+            QTest::keyClicks(w->Amount, QStringLiteral("150"));
+            QTest::mouseClick(w->Add, Qt::LeftButton);
+        }
+        QCOMPARE(w->DietList->ListCount(), 1);
+        QCOMPARE(w->DietList->Cell(0, 0), QStringLiteral("150"));
+    }
 
   private slots:
     void initTestCase() {
@@ -123,12 +135,7 @@ class TestNutrientListChanges : public QObject {
     // view names its figures anew, not only when the count changes.
     void sameCountRenameAndUnitChange() {
         QVERIFY(install());
-        nx::test::SearchFoods(w, QString());
-        if (w->DietList->ListCount() == 0) {
-            selectFood(QStringLiteral("Apple, raw"));
-            QTest::keyClicks(w->Amount, QStringLiteral("150"));
-            QTest::mouseClick(w->Add, Qt::LeftButton);
-        }
+        listFoodsWithADietOfApple();
         // Every view laid out from the database as it was.
         selectFood(QStringLiteral("Honey"));
         w->DietList->SetListIndex(0);
@@ -156,6 +163,30 @@ class TestNutrientListChanges : public QObject {
         QVERIFY(modals.takeMessages().isEmpty());
     }
 
+    // A unit changed alone, every name the same: the rows take the new unit.
+    void unitChangedAlone() {
+        QVERIFY(install());
+        listFoodsWithADietOfApple();
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(w->DetailsList->Cell(3, 2), QStringLiteral("g"));
+        w->DietList->SetListIndex(0);
+        QCOMPARE(w->DetailsList->Cell(3, 2), QStringLiteral("g"));
+
+        QVERIFY(install(QStringLiteral("UPDATE NutrNames SET Unit = 'mg' WHERE Tag = 'FAT';")));
+        selectFood(QStringLiteral("Honey"));
+        selectFood(QStringLiteral("Apple, raw"));
+        QCOMPARE(w->DetailsList->Cell(3, 0), QStringLiteral("Fat"));
+        QCOMPARE(w->DetailsList->Cell(3, 2), QStringLiteral("mg"));
+
+        QVERIFY(install());
+        w->DietList->SetListIndex(0);
+        QCOMPARE(w->DetailsList->Cell(3, 2), QStringLiteral("g"));
+        QVERIFY(install(QStringLiteral("UPDATE NutrNames SET Unit = 'mg' WHERE Tag = 'FAT';")));
+        w->DietList->SetListIndex(0);
+        QCOMPARE(w->DetailsList->Cell(3, 2), QStringLiteral("mg"));
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
     // Another program reorders, renames and drops nutrients between two actions: each view
     // lays its names out again from the reading that gives its figures.
     void nutrientListChangedBetweenActions() {
@@ -163,6 +194,7 @@ class TestNutrientListChanges : public QObject {
                                        "UPDATE NutrNames SET NutrientName = 'Protein, total' "
                                        "WHERE Tag = 'PROT';"
                                        "UPDATE NutrNames SET NutrOrder = 0 WHERE Tag = 'FE';")));
+        listFoodsWithADietOfApple();
         const QStringList names{"Weight", "Protein, total", "Fat", "Vitamin C", "Sodium", "Energy"};
         selectFood(QStringLiteral("Honey"));
         selectFood(QStringLiteral("Apple, raw"));
@@ -206,6 +238,7 @@ class TestNutrientListChanges : public QObject {
             UPDATE NutrNames SET NutrOrder = ' 0 ' WHERE Tag = 'NA';
             UPDATE NutrNames SET NutrOrder = '0' WHERE Tag = 'FE';
             UPDATE NutrNames SET NutrOrder = char(9) WHERE Tag = 'WATER';)")));
+        nx::test::SearchFoods(w, QString());
         selectFood(QStringLiteral("Honey"));
         selectFood(QStringLiteral("Apple, raw"));
         QCOMPARE(ColumnOf(w->DetailsList, 0), (QStringList{"Weight", "Protein", "Energy"}));

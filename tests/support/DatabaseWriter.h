@@ -11,6 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace nx::test {
 
 // Another connection holding an exclusive lock on the food database with a change not yet
@@ -49,5 +52,22 @@ class DatabaseWriter {
     sqlite3* db_ = nullptr;
     std::optional<std::chrono::milliseconds> savedWait_;
 };
+
+// Runs `sql` in another process that opens the database, commits and closes it, as the sqlite3
+// shell run once per change does; true when it committed.
+inline bool WriteOnce(const QString& path, const char* sql) {
+    const QByteArray name = QFile::encodeName(path);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        sqlite3* db = nullptr;
+        const bool done =
+            sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+            sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        ::_exit(sqlite3_close(db) == SQLITE_OK && done ? 0 : 1);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
 
 } // namespace nx::test

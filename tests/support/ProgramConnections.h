@@ -40,12 +40,20 @@ class ProgramConnections {
     // the look at the file that opening takes.
     void afterNextOpening(std::function<void()> work) { State().afterOpening = std::move(work); }
 
+    // Runs `work` when the next statement whose text holds `part` starts, before it reads.
+    void beforeStatement(const QByteArray& part, std::function<void()> work) {
+        State().beforePart = part;
+        State().beforeWork = std::move(work);
+    }
+
   private:
     struct Watch {
         bool watching = false;
         QList<QByteArray> statements;
         QHash<sqlite3*, int> startedBy;
         std::function<void()> afterOpening;
+        QByteArray beforePart;
+        std::function<void()> beforeWork;
     };
     static Watch& State() {
         static Watch watch;
@@ -65,13 +73,16 @@ class ProgramConnections {
             return 0;
         }
         const QByteArray sql(static_cast<const char*>(x));
-        // A statement inside a trigger is reported as a comment; it starts nothing.
-        if (!watch.watching || sql.startsWith("--"))
+        // A statement inside a trigger is reported as a comment, and a connection's settings
+        // read nothing: neither starts a reading.
+        if (!watch.watching || sql.startsWith("--") || sql.startsWith("PRAGMA"))
             return 0;
         watch.statements << sql;
         sqlite3* db = sqlite3_db_handle(static_cast<sqlite3_stmt*>(p));
         if (++watch.startedBy[db] == 2 && watch.afterOpening)
             std::exchange(watch.afterOpening, {})();
+        if (watch.beforeWork && sql.contains(watch.beforePart))
+            std::exchange(watch.beforeWork, {})();
         return 0;
     }
 };

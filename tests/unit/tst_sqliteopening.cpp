@@ -2,6 +2,7 @@
 // regular file fails at once, and a WAL-mode database is read without creating anything beside
 // it, in a folder its reader can't write too, while a database another program holds is still
 // reported.
+#include "DatabaseWriter.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +25,7 @@ using nx::RecordSet;
 using nx::SqliteDatabase;
 using nx::test::Bytes;
 using nx::test::OtherProgram;
+using nx::test::WriteOnce;
 
 namespace {
 
@@ -214,6 +217,81 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(files(), before);
         QVERIFY(!QFile::exists(real + "-shm"));
         QFile::remove(real + "-wal");
+    }
+
+    // A WAL database read as one unchanging file: a program that opens it, commits and closes
+    // it meanwhile leaves its change in its log, beside the file, instead of writing it into
+    // the file under the reading; the next connection reads it.
+    void oneShotWriterLeavesTheFileToItsReading() {
+        QVERIFY(BuildWalDatabase(path()));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        const QByteArray before = Bytes(path());
+        for (const char* sql : {"UPDATE Categories SET CategoryName = 'Changed';",
+                                "UPDATE Categories SET CategoryName = 'Changed again';"})
+            QVERIFY(WriteOnce(path(), sql));
+        QCOMPARE(Bytes(path()), before);
+        QVERIFY(QFileInfo(path() + "-wal").size() > 0);
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
+        QCOMPARE(db.FirstFailure(), QString());
+        db.Close();
+        SqliteDatabase next;
+        QVERIFY(next.Connect(path()));
+        QCOMPARE(CategoryName(next, "DA"), QStringLiteral("Changed again"));
+    }
+
+    // Should the file read as unchanging change all the same (a program writing into it without
+    // SQLite's locks), what is read from then on may mix two states: the statement that finds
+    // the change fails, and so does every later one; the next connection reads the new file.
+    void fileChangedUnderItsReadingFailsIt() {
+        QVERIFY(BuildWalDatabase(path()));
+        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(changed);
+        QVERIFY(BuildWalDatabase(changed));
+        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed';"
+                              "CREATE TABLE Padding (x); INSERT INTO Padding "
+                              "VALUES (zeroblob(20000));"));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(Bytes(changed)) > 0);
+        file.close();
+        const QString reason = QStringLiteral("another program wrote into the file while it was "
+                                              "read, so it couldn't be read steadily");
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("<failed>"));
+        QCOMPARE(db.ErrorMessage(), reason);
+        QCOMPARE(CategoryName(db, "CE"), QStringLiteral("<failed>"));
+        QCOMPARE(db.FirstFailure(), reason);
+        SqliteDatabase next;
+        QVERIFY(next.Connect(path()));
+        QCOMPARE(CategoryName(next, "DA"), QStringLiteral("Changed"));
+    }
+
+    // A file read as unchanging that changes under the reading, but not in what the reading
+    // has read so far: the reading goes on from the new file, as one state.
+    void fileChangedUnderItsReadingIsReadAgain() {
+        QVERIFY(BuildWalDatabase(path()));
+        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(changed);
+        QVERIFY(BuildWalDatabase(changed));
+        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed' WHERE Category "
+                              "<> 'FR'; CREATE TABLE Padding (x); INSERT INTO Padding "
+                              "VALUES (zeroblob(20000));"));
+        SqliteDatabase db;
+        QVERIFY(db.Connect(path()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        SqliteDatabase shared = db.Share();
+        QFile file(path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.write(Bytes(changed)) > 0);
+        file.close();
+        QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Changed"));
+        QCOMPARE(CategoryName(shared, "CE"), QStringLiteral("Changed"));
+        QCOMPARE(db.FirstFailure(), QString());
+        QCOMPARE(shared.FirstFailure(), QString());
     }
 
     // A program that holds the database locked for itself: the open fails, as for a database

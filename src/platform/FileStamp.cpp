@@ -1,0 +1,38 @@
+#include "platform/FileStamp.h"
+
+#include <sys/stat.h>
+
+namespace nx {
+
+namespace {
+
+qint64 Nanoseconds(const struct timespec& time) {
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+FileStamp StampOf(bool found, const struct stat& info) {
+    FileStamp stamp;
+    if (!found)
+        return stamp;
+    stamp.present = true;
+    stamp.device = quint64(info.st_dev);
+    stamp.inode = quint64(info.st_ino);
+    stamp.size = qint64(info.st_size);
+    stamp.modifiedNs = Nanoseconds(info.st_mtim);
+    stamp.changedNs = Nanoseconds(info.st_ctim);
+    return stamp;
+}
+
+} // namespace
+
+FileStamp StampOfPath(const QByteArray& path) {
+    struct stat info {};
+    return StampOf(::stat(path.constData(), &info) == 0, info);
+}
+
+FileStamp StampOfFile(int fd) {
+    struct stat info {};
+    return StampOf(::fstat(fd, &info) == 0, info);
+}
+
+} // namespace nx
