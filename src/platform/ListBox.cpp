@@ -331,18 +331,22 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     if (last < 0)
         return;
     target = qBound(0, target, last);
-    if (selectionMode() == ExtendedSelection && (event->modifiers() & Qt::ShiftModifier))
+    const bool multiple = selectionMode() == ExtendedSelection;
+    if (multiple && (event->modifiers() & Qt::ControlModifier))
+        moveCursorTo(target);
+    else if (multiple && (event->modifiers() & Qt::ShiftModifier))
         extendSelectionTo(current, target);
     else
         selectRowByUser(target);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {
+    const bool hadCursor = currentIndex().isValid();
     QTableView::focusInEvent(event);
     viewport()->update(); // the focus frame
-    // Qt gives a list without a selection a current cell on focus, from which Down would
-    // start; the list keeps no cursor apart from its selected row.
-    if (currentIndex().isValid() && !Selected(currentIndex().row()))
+    // Qt gives a list without a current row one on focus, from which Down would start; only
+    // the user's clicks and keys place the row keys move from.
+    if (!hadCursor && currentIndex().isValid())
         selectionModel()->clearCurrentIndex();
 }
 
@@ -394,8 +398,7 @@ void ListBox::drawFocusFrame(QPainter& painter) const {
 }
 
 int ListBox::cursorRow() const {
-    return currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row()
-                                                                      : ListIndex();
+    return currentIndex().isValid() ? currentIndex().row() : ListIndex();
 }
 
 bool ListBox::extendsFromAnchor(const QMouseEvent* event) const {
@@ -411,12 +414,21 @@ void ListBox::selectRowByUser(int row) {
     scrollTo(i);
 }
 
+void ListBox::moveCursorTo(int row) {
+    anchor_ = row;
+    const QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    scrollTo(i);
+}
+
 void ListBox::extendSelectionTo(int current, int row) {
     if (anchor_ < 0 || anchor_ >= ListCount())
         anchor_ = current >= 0 ? current : row;
     const QItemSelection rows(model_->index(qMin(anchor_, row), 0),
                               model_->index(qMax(anchor_, row), model_->columnCount() - 1));
-    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // As in a Qt list, the range replaces the one the last click or key made, and the rows
+    // chosen before it with Ctrl stay chosen.
+    selectionModel()->select(rows, QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
     const QModelIndex i = model_->index(row, 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     scrollTo(i);

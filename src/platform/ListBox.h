@@ -90,12 +90,16 @@ class ListBox : public QTableView {
     void applyWidths();
     void selectionChangedByUser();
     void runChange();
-    // The selected row a key moves from: the current one, or the first selected.
+    // The row a key moves from: the last one clicked or moved to, selected or not (Ctrl may
+    // have taken it out of the selection), else the first selected.
     int cursorRow() const;
     // A Shift+click in a multiple selection, which extends from the anchor.
     bool extendsFromAnchor(const QMouseEvent* event) const;
     void selectRowByUser(int row);
-    // Shift with a row key: the rows from the anchor to `row` (multiple selection only).
+    // Ctrl with a row key in a multiple selection: moves to the row, selecting nothing.
+    void moveCursorTo(int row);
+    // Shift with a row key or a click: the rows from the anchor to `row` (multiple selection
+    // only).
     void extendSelectionTo(int current, int row);
     void drawFocusFrame(QPainter& painter) const;
     int rowsPerPage() const;
