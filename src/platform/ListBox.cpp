@@ -29,7 +29,9 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(thi
     // Tab leaves the list for the next control instead of walking its cells and rows.
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Sideways by whole columns, so the first column shown is whole: a column cut at the near
+    // edge would show the last digits of its numbers, which read as other numbers.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChangedByUser(); });
     dragScroll_.setInterval(60);
@@ -129,6 +131,11 @@ void ListBox::SetColumnCount(int count) {
     applyWidths();
 }
 
+void ListBox::SetWidthScale(double scale) {
+    widthScale_ = scale > 0 ? scale : 1.0;
+    applyWidths();
+}
+
 void ListBox::SetColumnWidths(const QString& widths) {
     widths_ = widths;
     applyWidths();
@@ -196,8 +203,14 @@ void ListBox::resizeEvent(QResizeEvent* event) {
     applyWidths();
 }
 
+void ListBox::updateGeometries() {
+    QTableView::updateGeometries();
+    showFirstColumnWhole();
+}
+
 void ListBox::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    showFirstColumnWhole();
     // Scrolling moves the drawn pixels, the focus frame with them: it is drawn again in place.
     if (hasFocus())
         viewport()->update();
@@ -378,6 +391,24 @@ void ListBox::timerEvent(QTimerEvent* event) {
     horizontalScrollBar()->setValue(x);
 }
 
+void ListBox::showFirstColumnWhole() {
+    QHeaderView* header = horizontalHeader();
+    const QScrollBar* bar = horizontalScrollBar();
+    int offset = 0;
+    if (bar->maximum() > 0 && header->count() > 0) {
+        offset =
+            header->sectionPosition(header->logicalIndex(qMin(bar->value(), header->count() - 1)));
+        // Qt ends with the last column at the right edge, which cuts the first column shown
+        // unless the last one is wider than the list: then it is read to its end.
+        if (bar->value() == bar->maximum())
+            offset = qMax(offset, header->length() - viewport()->width());
+    }
+    if (header->offset() == offset)
+        return;
+    header->setOffset(offset);
+    viewport()->update();
+}
+
 void ListBox::drawFocusFrame(QPainter& painter) const {
     // A frame two pixels wide round the rows, as the style draws a focus frame: the style's
     // filling of the inside would tint every row.
@@ -495,7 +526,7 @@ void ListBox::applyWidths() {
         if (w.endsWith(QLatin1Char('%')))
             pixels = int(available * w.chopped(1).toDouble() / 100.0);
         else
-            pixels = w.toInt();
+            pixels = Scaled(w.toInt());
         if (pixels > 0)
             setColumnWidth(c, pixels);
     }

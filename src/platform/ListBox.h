@@ -46,13 +46,20 @@ class ListBox : public QTableView {
 
     int ColumnCount() const { return model_->visibleColumns(); }
     void SetColumnCount(int count);
-    // A comma list of pixel widths or percentages of the list's width ("12%,10%,145%").
+    // The font scale across of the list's window: the pixel widths and places the code gives
+    // are for the window's design font, and grow with its font as the controls do.
+    void SetWidthScale(double scale);
+    // Design pixels at the list's font.
+    int Scaled(int designPixels) const { return qRound(designPixels * widthScale_); }
+    // A comma list of design pixel widths or percentages of the list's width ("12%,10%,145%").
     void SetColumnWidths(const QString& widths);
     QString ColumnWidths() const { return widths_; }
+    // Pixels at the list's font, such as a width measured in it.
     void SetColumnWidth(int column, int pixels);
     void SetColumnAlignment(int column, ColumnAlign align) { model_->setAlignment(column, align); }
     ColumnAlign ColumnAlignment(int column) const { return model_->alignment(column); }
-    // Decimal alignment: where the decimal point sits, measured from the column's right edge.
+    // Decimal alignment: where the decimal point sits, in design pixels from the column's right
+    // edge.
     void SetColumnAlignmentOffset(int column, int offset);
     int ColumnAlignmentOffset(int column) const;
     QString Heading(int column) const { return model_->heading(column); }
@@ -75,6 +82,7 @@ class ListBox : public QTableView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -101,6 +109,8 @@ class ListBox : public QTableView {
     // Shift with a row key or a click: the rows from the anchor to `row` (multiple selection
     // only).
     void extendSelectionTo(int current, int row);
+    // Places the columns for the sideways scroll bar's column: that column at the left edge.
+    void showFirstColumnWhole();
     void drawFocusFrame(QPainter& painter) const;
     int rowsPerPage() const;
     int gapAt(int y) const;
@@ -113,6 +123,7 @@ class ListBox : public QTableView {
 
     ListModel* model_;
     QString widths_;
+    double widthScale_ = 1.0;
     QVector<int> offsets_;
     bool quiet_ = false;
     bool dragReorder_ = false;

@@ -462,7 +462,7 @@ class TestListBox : public QObject {
         for (int i = 0; i < 30; ++i)
             list.AddRow(QStringList{QString::number(i), "x", "a long name"});
         list.SetListIndex(selected);
-        list.horizontalScrollBar()->setValue(key == Qt::Key_Left ? 50 : 0);
+        list.horizontalScrollBar()->setValue(key == Qt::Key_Left ? 2 : 0);
         list.setFocus();
         int changes = 0;
         list.onChange = [&] { ++changes; };
@@ -484,7 +484,7 @@ class TestListBox : public QObject {
         if (key == Qt::Key_Right)
             QVERIFY(x > 0);
         else if (key == Qt::Key_Left)
-            QVERIFY(x < 50);
+            QVERIFY(x < 2);
         else
             QCOMPARE(x, 0);
         if (row >= 0) // scrolled to show the row
@@ -679,13 +679,13 @@ class TestListBox : public QObject {
         list.SetListIndex(10);
         QCOMPARE(list.horizontalScrollBar()->value(), 0);
 
-        list.horizontalScrollBar()->setValue(80); // the user's own scrolling stays
+        list.horizontalScrollBar()->setValue(1); // the user's own scrolling stays
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualRect(list.model().index(4, 2))
                               .intersected(list.viewport()->rect())
                               .center());
         QTest::qWait(QApplication::doubleClickInterval() + 300);
-        QCOMPARE(list.horizontalScrollBar()->value(), 80);
+        QCOMPARE(list.horizontalScrollBar()->value(), 1);
         list.SetRows({{"B", "1", "another food"}});
         QCOMPARE(list.horizontalScrollBar()->value(), 0);
     }
