@@ -374,6 +374,8 @@ void ListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     if (hasFocus())
         drawFocusFrame(painter);
+    if (hasFocus() && selectionMode() == ExtendedSelection && currentIndex().isValid())
+        drawCursorFrame(painter, currentIndex().row());
     if (!dragging_ || dropGap_ < 0 || ListCount() == 0)
         return;
     const int last = ListCount() - 1;
@@ -425,6 +427,23 @@ void ListBox::drawFocusFrame(QPainter& painter) const {
         frame.rect = r;
         style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     }
+    painter.restore();
+}
+
+void ListBox::drawCursorFrame(QPainter& painter, int row) const {
+    const int last = ColumnCount() - 1;
+    const int right = qMin(columnViewportPosition(last) + columnWidth(last), viewport()->width());
+    const QRect outer =
+        QRect(0, rowViewportPosition(row), right, rowHeight(row)).adjusted(2, 0, -2, 0);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = outer;
+    frame.backgroundColor = palette().color(QPalette::Base);
+    frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    // Only the frame: the style's filling of the inside would hide whether the row is selected.
+    painter.save();
+    painter.setClipRegion(QRegion(outer).subtracted(outer.adjusted(1, 1, -1, -1)));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
     painter.restore();
 }
 

@@ -112,6 +112,9 @@ class ListBox : public QTableView {
     // Places the columns for the sideways scroll bar's column: that column at the left edge.
     void showFirstColumnWhole();
     void drawFocusFrame(QPainter& painter) const;
+    // In a multiple selection, where Ctrl moves the row keys move from apart from the selected
+    // rows, that row is framed, as a Qt list frames its current item.
+    void drawCursorFrame(QPainter& painter, int row) const;
     int rowsPerPage() const;
     int gapAt(int y) const;
     void followDrag(QPoint at);

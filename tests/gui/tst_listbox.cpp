@@ -618,6 +618,29 @@ class TestListBox : public QObject {
         checkSteps(steps, selected);
     }
 
+    // In a multiple selection the row keys move from is framed, selected or not: Ctrl+Down
+    // moves the frame and selects nothing.
+    void theRowKeysMoveFromIsFramed() {
+        ListBeside window;
+        nx::ListBox* list = window.list;
+        list->SetMultipleSelection(true);
+        QVERIFY(window.show(10));
+        const auto rowRect = [&](int row) { return list->visualRect(list->model().index(row, 0)); };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(2).center());
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        const QImage painting = list->viewport()->grab().toImage();
+        // Along the top edge of row 4, against row 6's, which is neither framed nor selected.
+        int framed = 0;
+        const int from = 6, to = list->columnWidth(0) - 6;
+        for (int x = from; x < to; ++x)
+            framed += painting.pixelColor(x, rowRect(4).top()) !=
+                      painting.pixelColor(x, rowRect(6).top());
+        QVERIFY2(framed > (to - from) / 2, qPrintable(QString::number(framed)));
+        QCOMPARE(list->ListIndex(), 2);
+        QVERIFY(!list->Selected(4));
+    }
+
     // A focused list shows a focus frame all round, drawn by the style.
     void aFocusedListShowsAFocusFrame() {
         QWidget host;
