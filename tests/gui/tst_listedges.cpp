@@ -5,6 +5,7 @@
 // bar and by a sideways wheel. The columns grow with the font, so the cells that show whole at
 // the default font show whole at a larger one too.
 #include "ActiveWindow.h"
+#include "AtFontDpi.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "MouseDrag.h"
@@ -16,7 +17,6 @@
 
 #include <QHeaderView>
 #include <QMap>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -428,20 +428,11 @@ class TestListEdges : public QObject {
 
     void ordinaryCellsShowWholeAtALargerFont() {
         QFETCH(int, dpi);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-        env.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("ordinaryCellsShowWholeAtThisFont")});
-        const bool passed = child.waitForFinished(60000) &&
-                            child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
-        const QString output = QString::fromUtf8(child.readAll());
-        if (!passed) {
+        const nx::test::ChildRun child =
+            nx::test::RunTestFunctionAtDpi(QStringLiteral("ordinaryCellsShowWholeAtThisFont"), dpi);
+        if (!child.passed) {
             // Whole, so that it names the cells.
-            qWarning("%s", qPrintable(output));
+            qWarning("%s", qPrintable(child.output));
             QFAIL("Nutrient Data at this font shows cells cut; the child's output is above");
         }
     }
