@@ -92,12 +92,12 @@ QStringList Food(const char* amount, const char* unit, const char* letter, const
     return {amount, unit, letter, number, name};
 }
 
-// Two days of three meals.
-QList<QStringList> OrdinaryDiet() {
+// Days of three meals.
+QList<QStringList> OrdinaryDiet(int days = 2) {
     using nx::test::DayMarkerRow;
     using nx::test::MealMarkerRow;
     QList<QStringList> diet;
-    for (int day = 1; day <= 2; ++day)
+    for (int day = 1; day <= days; ++day)
         diet << Food(day == 1 ? "250" : "120", "gm", "A", "001", "Rice, raw, milled")
              << Food("120", "gm", "B", "012", "Lentil dal")
              << Food("100", "gm", "C", "045", "Spinach") << MealMarkerRow("-20", "End of Breakfast")
@@ -204,14 +204,18 @@ class TestListEdges : public QObject {
     nx::test::ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    // Nutrient Data of the ordinary diet, shown, with its first row clicked.
-    nx::ListBox* nutrientData() {
+    // An analysis of the ordinary diet, shown, with its first row clicked: "AnalyseDiet" for
+    // Nutrient Data, or a summary's button.
+    nx::ListBox* analysis(const QString& button = QStringLiteral("AnalyseDiet"), int days = 2) {
         w->TabPanel1->setCurrentIndex(0);
-        nx::test::SetRows(w->DietList, OrdinaryDiet());
+        nx::test::SetRows(w->DietList, OrdinaryDiet(days));
         w->TabPanel1->setCurrentIndex(1);
-        w->AnalyseDiet->click();
-        nx::ListBox* table = w->Analysis;
-        if (table->ListCount() != OrdinaryDiet().size())
+        auto* choice = w->findChild<QRadioButton*>(button);
+        if (!choice)
+            return nullptr;
+        choice->click();
+        nx::ListBox* table = w->Summary->isHidden() ? w->Analysis : w->Summary;
+        if (table->ListCount() == 0)
             return nullptr;
         QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
                           table->visualRect(table->model().index(0, 0)).center());
@@ -227,16 +231,26 @@ class TestListEdges : public QObject {
 
     void cleanup() { QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers())); }
 
-    // The Right key moves Nutrient Data one whole column at a time, to its end and past the
-    // nutrients; no step shows a number or a heading as a part of itself.
-    void nutrientDataScrolledByKeys() {
-        nx::ListBox* table = nutrientData();
+    // The Right key moves an analysis one whole column at a time, to its end (for Nutrient Data,
+    // past the nutrients); no step shows a number or a heading as a part of itself.
+    void analysesScrolledByKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("presses");
+        QTest::newRow("Nutrient Data") << "AnalyseDiet" << 2 << 24;
+        QTest::newRow("Meal Summary") << "AnalyseMealSummary" << 4 << 12;
+    }
+
+    void analysesScrolledByKeys() {
+        QFETCH(QString, button);
+        QFETCH(int, days);
+        QFETCH(int, presses);
+        nx::ListBox* table = analysis(button, days);
         QVERIFY(table);
         QScrollBar* bar = table->horizontalScrollBar();
         QVERIFY(bar->maximum() > 0);
         QStringList faults;
         int whole = 0;
-        const int presses = 24; // past the last nutrient
         for (int step = 0; step <= presses; ++step) {
             if (step > 0)
                 QTest::keyClick(table, Qt::Key_Right);
@@ -250,8 +264,8 @@ class TestListEdges : public QObject {
             whole += WholeNumbers(*table);
         }
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join('\n')));
-        QVERIFY(table->columnAt(0) >= presses); // one column a press
-        QVERIFY(whole > 100);
+        QCOMPARE(bar->value(), qMin(presses, bar->maximum())); // one column a press
+        QVERIFY(whole > 10 * presses);
         QCOMPARE(table->ListIndex(), 0); // Right selects nothing
     }
 
@@ -392,7 +406,7 @@ class TestListEdges : public QObject {
     void ordinaryCellsShowWholeAtThisFont() {
         if (const int dpi = qEnvironmentVariableIntValue("QT_FONT_DPI"))
             QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
-        nx::ListBox* table = nutrientData();
+        nx::ListBox* table = analysis();
         QVERIFY(table);
         const int lastNutrient = 6 + 16 - 1;
         QCOMPARE(table->Heading(lastNutrient), QStringLiteral("Folate [ug]"));
