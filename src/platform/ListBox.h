@@ -12,8 +12,8 @@ namespace nx {
 
 // A list box of text rows over our own model. Change handlers run synchronously, also when the
 // code selects the row that is already selected. It behaves as a list of rows, not a sheet of
-// cells: keys move by rows, nothing but the user's scroll bar scrolls it sideways, and a drag
-// moves a row without touching the selection.
+// cells: keys move by rows, nothing but the user scrolls it sideways, and then by whole columns,
+// and a drag moves a row without touching the selection.
 class ListBox : public QTableView {
     Q_OBJECT
   public:
