@@ -163,7 +163,7 @@ void FillList(ListBox& list, const SummaryTable& table) {
         list.SetColumnWidths(SummaryColumnWidths());
         // Columns past the listed widths look like the listed value columns.
         for (int column = ListedWidths; column < table.columnCount(); ++column)
-            list.SetColumnWidth(column, ValueColumnWidth);
+            list.SetColumnWidth(column, list.Scaled(ValueColumnWidth));
     }
 }
 

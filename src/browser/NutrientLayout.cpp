@@ -27,14 +27,14 @@ QStringList NutrientHeadings(const nx::ListBox& analysis, const nx::RecordSet& n
     return headings;
 }
 
-// Heads one Nutrient Data column per nutrient, each as wide as its heading plus 10 pixels, as
-// far as the table has columns.
+// Heads one Nutrient Data column per nutrient, each as wide as its heading plus 10 design
+// pixels, as far as the table has columns.
 void LayOutNutrientColumns(nx::ListBox& analysis, const QStringList& headings) {
     // The heading is measured in the table's own font.
     const QFontMetricsF metrics(analysis.font());
     for (int j = 0; j < headings.size(); ++j) {
         analysis.SetColumnWidth(FirstNutrientColumn + j,
-                                int(metrics.horizontalAdvance(headings[j])) + 10);
+                                int(metrics.horizontalAdvance(headings[j])) + analysis.Scaled(10));
         analysis.SetHeading(FirstNutrientColumn + j, headings[j]);
     }
 }

@@ -244,6 +244,8 @@ void Nutrofex::CreateControls() {
                          ExportTable};
     for (size_t i = 1; i < std::size(order2); ++i)
         setTabOrder(order2[i - 1], order2[i]);
+    for (ListBox* list : {FoodList, DietList, DetailsList, Summary, Analysis})
+        list->SetWidthScale(scale.Across());
     for (Label* l :
          {FoodNameDisplay, CSMDisplay, CodeLetterDisplay, CodeNumberDisplay, DensityDisplay,
           DensityLabel, StaticText1, DietPath, CategoryLabel, MarkerLabel, SearchLabel})

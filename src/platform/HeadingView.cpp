@@ -13,6 +13,22 @@ HeadingView::HeadingView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
     setSectionsClickable(true);
 }
 
+QRect HeadingView::sectionInView(int column) const {
+    // A section the list's edge cuts is drawn in its part in view, as if its column ended there,
+    // so that its heading ends in "…" where it is cut.
+    const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
+    const QRect view = viewport()->rect();
+    return section.adjusted(qMax(0, view.left() - section.left()), 0,
+                            qMin(0, view.right() - section.right()), 0);
+}
+
+void HeadingView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QRect shown = sectionInView(logicalIndex);
+    shown.setTop(rect.top());
+    shown.setBottom(rect.bottom());
+    QHeaderView::paintSection(painter, shown, logicalIndex);
+}
+
 QString HeadingView::shownHeading(int column) const {
     QStyleOptionHeaderV2 option;
     initStyleOption(&option);
@@ -24,8 +40,7 @@ void HeadingView::initStyleOptionForIndex(QStyleOptionHeader* option, int logica
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     // The text goes where the style puts a section's label.
     QStyleOptionHeader section = *option;
-    section.rect =
-        QRect(sectionViewportPosition(logicalIndex), 0, sectionSize(logicalIndex), height());
+    section.rect = sectionInView(logicalIndex);
     const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
     option->text = QFontMetricsF(font()).elidedText(option->text, Qt::ElideRight, room);
     if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option))
@@ -39,8 +54,7 @@ bool HeadingView::viewportEvent(QEvent* event) {
         const QString heading =
             model() ? model()->headerData(column, orientation()).toString() : QString();
         if (column >= 0 && shownHeading(column) != heading) {
-            const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
-            ShowWholeText(help->globalPos(), heading, viewport(), section);
+            ShowWholeText(help->globalPos(), heading, viewport(), sectionInView(column));
             return true;
         }
     }

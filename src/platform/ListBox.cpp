@@ -29,7 +29,9 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(thi
     // Tab leaves the list for the next control instead of walking its cells and rows.
     setTabKeyNavigation(false);
     setWordWrap(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Sideways by whole columns, so the first column shown is whole: a column cut at the near
+    // edge would show the last digits of its numbers, which read as other numbers.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { selectionChangedByUser(); });
     dragScroll_.setInterval(60);
@@ -129,6 +131,11 @@ void ListBox::SetColumnCount(int count) {
     applyWidths();
 }
 
+void ListBox::SetWidthScale(double scale) {
+    widthScale_ = scale > 0 ? scale : 1.0;
+    applyWidths();
+}
+
 void ListBox::SetColumnWidths(const QString& widths) {
     widths_ = widths;
     applyWidths();
@@ -196,8 +203,14 @@ void ListBox::resizeEvent(QResizeEvent* event) {
     applyWidths();
 }
 
+void ListBox::updateGeometries() {
+    QTableView::updateGeometries();
+    showFirstColumnWhole();
+}
+
 void ListBox::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
+    showFirstColumnWhole();
     // Scrolling moves the drawn pixels, the focus frame with them: it is drawn again in place.
     if (hasFocus())
         viewport()->update();
@@ -331,18 +344,22 @@ void ListBox::keyPressEvent(QKeyEvent* event) {
     if (last < 0)
         return;
     target = qBound(0, target, last);
-    if (selectionMode() == ExtendedSelection && (event->modifiers() & Qt::ShiftModifier))
+    const bool multiple = selectionMode() == ExtendedSelection;
+    if (multiple && (event->modifiers() & Qt::ControlModifier))
+        moveCursorTo(target);
+    else if (multiple && (event->modifiers() & Qt::ShiftModifier))
         extendSelectionTo(current, target);
     else
         selectRowByUser(target);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {
+    const bool hadCursor = currentIndex().isValid();
     QTableView::focusInEvent(event);
     viewport()->update(); // the focus frame
-    // Qt gives a list without a selection a current cell on focus, from which Down would
-    // start; the list keeps no cursor apart from its selected row.
-    if (currentIndex().isValid() && !Selected(currentIndex().row()))
+    // Qt gives a list without a current row one on focus, from which Down would start; only
+    // the user's clicks and keys place the row keys move from.
+    if (!hadCursor && currentIndex().isValid())
         selectionModel()->clearCurrentIndex();
 }
 
@@ -357,6 +374,8 @@ void ListBox::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     if (hasFocus())
         drawFocusFrame(painter);
+    if (hasFocus() && selectionMode() == ExtendedSelection && currentIndex().isValid())
+        drawCursorFrame(painter, currentIndex().row());
     if (!dragging_ || dropGap_ < 0 || ListCount() == 0)
         return;
     const int last = ListCount() - 1;
@@ -372,6 +391,24 @@ void ListBox::timerEvent(QTimerEvent* event) {
     const int x = horizontalScrollBar()->value();
     QTableView::timerEvent(event);
     horizontalScrollBar()->setValue(x);
+}
+
+void ListBox::showFirstColumnWhole() {
+    QHeaderView* header = horizontalHeader();
+    const QScrollBar* bar = horizontalScrollBar();
+    int offset = 0;
+    if (bar->maximum() > 0 && header->count() > 0) {
+        offset =
+            header->sectionPosition(header->logicalIndex(qMin(bar->value(), header->count() - 1)));
+        // Qt ends with the last column at the right edge, which cuts the first column shown
+        // unless the last one is wider than the list: then it is read to its end.
+        if (bar->value() == bar->maximum())
+            offset = qMax(offset, header->length() - viewport()->width());
+    }
+    if (header->offset() == offset)
+        return;
+    header->setOffset(offset);
+    viewport()->update();
 }
 
 void ListBox::drawFocusFrame(QPainter& painter) const {
@@ -393,9 +430,25 @@ void ListBox::drawFocusFrame(QPainter& painter) const {
     painter.restore();
 }
 
+void ListBox::drawCursorFrame(QPainter& painter, int row) const {
+    const int last = ColumnCount() - 1;
+    const int right = qMin(columnViewportPosition(last) + columnWidth(last), viewport()->width());
+    const QRect outer =
+        QRect(0, rowViewportPosition(row), right, rowHeight(row)).adjusted(2, 0, -2, 0);
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = outer;
+    frame.backgroundColor = palette().color(QPalette::Base);
+    frame.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+    // Only the frame: the style's filling of the inside would hide whether the row is selected.
+    painter.save();
+    painter.setClipRegion(QRegion(outer).subtracted(outer.adjusted(1, 1, -1, -1)));
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    painter.restore();
+}
+
 int ListBox::cursorRow() const {
-    return currentIndex().isValid() && Selected(currentIndex().row()) ? currentIndex().row()
-                                                                      : ListIndex();
+    return currentIndex().isValid() ? currentIndex().row() : ListIndex();
 }
 
 bool ListBox::extendsFromAnchor(const QMouseEvent* event) const {
@@ -411,12 +464,21 @@ void ListBox::selectRowByUser(int row) {
     scrollTo(i);
 }
 
+void ListBox::moveCursorTo(int row) {
+    anchor_ = row;
+    const QModelIndex i = model_->index(row, 0);
+    selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+    scrollTo(i);
+}
+
 void ListBox::extendSelectionTo(int current, int row) {
     if (anchor_ < 0 || anchor_ >= ListCount())
         anchor_ = current >= 0 ? current : row;
     const QItemSelection rows(model_->index(qMin(anchor_, row), 0),
                               model_->index(qMax(anchor_, row), model_->columnCount() - 1));
-    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // As in a Qt list, the range replaces the one the last click or key made, and the rows
+    // chosen before it with Ctrl stay chosen.
+    selectionModel()->select(rows, QItemSelectionModel::SelectCurrent | QItemSelectionModel::Rows);
     const QModelIndex i = model_->index(row, 0);
     selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
     scrollTo(i);
@@ -483,7 +545,7 @@ void ListBox::applyWidths() {
         if (w.endsWith(QLatin1Char('%')))
             pixels = int(available * w.chopped(1).toDouble() / 100.0);
         else
-            pixels = w.toInt();
+            pixels = Scaled(w.toInt());
         if (pixels > 0)
             setColumnWidth(c, pixels);
     }

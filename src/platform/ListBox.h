@@ -12,8 +12,8 @@ namespace nx {
 
 // A list box of text rows over our own model. Change handlers run synchronously, also when the
 // code selects the row that is already selected. It behaves as a list of rows, not a sheet of
-// cells: keys move by rows, nothing but the user's scroll bar scrolls it sideways, and a drag
-// moves a row without touching the selection.
+// cells: keys move by rows, nothing but the user scrolls it sideways, and then by whole columns,
+// and a drag moves a row without touching the selection.
 class ListBox : public QTableView {
     Q_OBJECT
   public:
@@ -46,13 +46,20 @@ class ListBox : public QTableView {
 
     int ColumnCount() const { return model_->visibleColumns(); }
     void SetColumnCount(int count);
-    // A comma list of pixel widths or percentages of the list's width ("12%,10%,145%").
+    // The font scale across of the list's window: the pixel widths and places the code gives
+    // are for the window's design font, and grow with its font as the controls do.
+    void SetWidthScale(double scale);
+    // Design pixels at the list's font.
+    int Scaled(int designPixels) const { return qRound(designPixels * widthScale_); }
+    // A comma list of design pixel widths or percentages of the list's width ("12%,10%,145%").
     void SetColumnWidths(const QString& widths);
     QString ColumnWidths() const { return widths_; }
+    // Pixels at the list's font, such as a width measured in it.
     void SetColumnWidth(int column, int pixels);
     void SetColumnAlignment(int column, ColumnAlign align) { model_->setAlignment(column, align); }
     ColumnAlign ColumnAlignment(int column) const { return model_->alignment(column); }
-    // Decimal alignment: where the decimal point sits, measured from the column's right edge.
+    // Decimal alignment: where the decimal point sits, in design pixels from the column's right
+    // edge.
     void SetColumnAlignmentOffset(int column, int offset);
     int ColumnAlignmentOffset(int column) const;
     QString Heading(int column) const { return model_->heading(column); }
@@ -75,6 +82,7 @@ class ListBox : public QTableView {
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -90,14 +98,23 @@ class ListBox : public QTableView {
     void applyWidths();
     void selectionChangedByUser();
     void runChange();
-    // The selected row a key moves from: the current one, or the first selected.
+    // The row a key moves from: the last one clicked or moved to, selected or not (Ctrl may
+    // have taken it out of the selection), else the first selected.
     int cursorRow() const;
     // A Shift+click in a multiple selection, which extends from the anchor.
     bool extendsFromAnchor(const QMouseEvent* event) const;
     void selectRowByUser(int row);
-    // Shift with a row key: the rows from the anchor to `row` (multiple selection only).
+    // Ctrl with a row key in a multiple selection: moves to the row, selecting nothing.
+    void moveCursorTo(int row);
+    // Shift with a row key or a click: the rows from the anchor to `row` (multiple selection
+    // only).
     void extendSelectionTo(int current, int row);
+    // Places the columns for the sideways scroll bar's column: that column at the left edge.
+    void showFirstColumnWhole();
     void drawFocusFrame(QPainter& painter) const;
+    // In a multiple selection, where Ctrl moves the row keys move from apart from the selected
+    // rows, that row is framed, as a Qt list frames its current item.
+    void drawCursorFrame(QPainter& painter, int row) const;
     int rowsPerPage() const;
     int gapAt(int y) const;
     void followDrag(QPoint at);
@@ -109,6 +126,7 @@ class ListBox : public QTableView {
 
     ListModel* model_;
     QString widths_;
+    double widthScale_ = 1.0;
     QVector<int> offsets_;
     bool quiet_ = false;
     bool dragReorder_ = false;

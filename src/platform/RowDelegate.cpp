@@ -2,6 +2,7 @@
 
 #include "platform/FittedText.h"
 #include "platform/ListBox.h"
+#include "platform/TextNumber.h"
 #include "platform/WholeTextTip.h"
 
 #include <QApplication>
@@ -45,6 +46,19 @@ DecimalPlacement PlaceDecimal(const QFont& font, const QRect& cell, int margin, 
     return {x, text};
 }
 
+// The part of a cell a list shows its value in. A cell the far edge of the list cuts shows its
+// value in the part in view, as if its column ended there, so that a number shows whole or as
+// "#" marks, never as its leading digits. At the near edge only a number does so (its last
+// digits would read as another number); a text keeps its place, so its end can be read.
+QRect CellInView(const QRect& cell, const QString& text, const QRect& view) {
+    QRect shown = cell;
+    if (shown.right() > view.right())
+        shown.setRight(view.right());
+    if (shown.left() < view.left() && IsStoredNumber(text))
+        shown.setLeft(view.left());
+    return shown;
+}
+
 } // namespace
 
 RowDelegate::RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -54,6 +68,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     initStyleOption(&opt, index);
+    opt.rect = CellInView(opt.rect, opt.text, list_->viewport()->rect());
     if (list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal) {
         paintDecimal(painter, opt, index.column());
         return;
@@ -67,8 +82,9 @@ void RowDelegate::paintDecimal(QPainter* painter, QStyleOptionViewItem opt, int 
     opt.text.clear();
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 
-    const DecimalPlacement place = PlaceDecimal(opt.font, opt.rect, TextMargin(opt), text,
-                                                list_->ColumnAlignmentOffset(column));
+    const DecimalPlacement place =
+        PlaceDecimal(opt.font, opt.rect, TextMargin(opt), text,
+                     list_->Scaled(list_->ColumnAlignmentOffset(column)));
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(opt.state & QStyle::State_Selected ? QPalette::HighlightedText
@@ -85,6 +101,7 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
+        opt.rect = CellInView(opt.rect, opt.text, list_->viewport()->rect());
         const int room = list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal
                              ? opt.rect.width() - 2 * TextMargin(opt)
                              : textRoom(opt);

@@ -75,11 +75,12 @@ class TestBrowser : public QObject {
                                         "Vitamin C [mg]", "Sodium [mg]", "Iron [mg]", ""}));
         QCOMPARE(a->Heading(199), QString());
         QCOMPARE(a->ColumnWidths(), QStringLiteral("90,36,36,36,247,95"));
-        QCOMPARE(a->columnWidth(0), 90);
-        QCOMPARE(a->columnWidth(4), 247);
+        QCOMPARE(a->columnWidth(0), a->Scaled(90));
+        QCOMPARE(a->columnWidth(4), a->Scaled(247));
         const QFontMetricsF metrics(a->font());
         for (int c = 6; c < 12; ++c)
-            QCOMPARE(a->columnWidth(c), int(metrics.horizontalAdvance(a->Heading(c))) + 10);
+            QCOMPARE(a->columnWidth(c),
+                     int(metrics.horizontalAdvance(a->Heading(c))) + a->Scaled(10));
 
         QCOMPARE(a->ColumnAlignment(0), ColumnAlign::Right);
         QCOMPARE(a->ColumnAlignment(1), ColumnAlign::Right);

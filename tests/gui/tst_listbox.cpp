@@ -54,6 +54,70 @@ struct ListBeside {
 class TestListBox : public QObject {
     Q_OBJECT
 
+  private:
+    // Runs the steps on a multiple-selection list of 10 rows, as a user would: "click R" with
+    // "Ctrl+", "Shift+" or both before it, a key the same way, or "Shift+click R, moved" for
+    // a Shift+click whose pointer moves a pixel while the button is down. Then checks the
+    // rows selected, and those painted as selected.
+    static void checkSteps(const QStringList& steps, const QList<int>& selected) {
+        ListBeside window;
+        nx::ListBox* list = window.list;
+        list->SetMultipleSelection(true);
+        QVERIFY(window.show(10));
+        window.other->setFocus();
+        const auto center = [&](int row) {
+            return list->visualRect(list->model().index(row, 0)).center();
+        };
+        for (const QString& step : steps) {
+            QString what = step;
+            Qt::KeyboardModifiers mods;
+            for (;;) {
+                if (what.startsWith("Ctrl+"))
+                    mods |= Qt::ControlModifier;
+                else if (what.startsWith("Shift+"))
+                    mods |= Qt::ShiftModifier;
+                else
+                    break;
+                what = what.mid(what.indexOf('+') + 1);
+            }
+            if (what.startsWith("click ")) {
+                const QPoint at = center(what.mid(6).section(',', 0, 0).toInt());
+                if (!what.endsWith(", moved")) {
+                    // Apart in time, so no two clicks make a double-click.
+                    QTest::mouseClick(list->viewport(), Qt::LeftButton, mods, at, 1000);
+                    continue;
+                }
+                QTest::mousePress(list->viewport(), Qt::LeftButton, mods, at, 1000);
+                const QPoint moved = at + QPoint(1, 1);
+                QMouseEvent move(QEvent::MouseMove, moved, list->viewport()->mapToGlobal(moved),
+                                 Qt::NoButton, Qt::LeftButton, mods);
+                QApplication::sendEvent(list->viewport(), &move);
+                QTest::mouseRelease(list->viewport(), Qt::LeftButton, mods, moved);
+                continue;
+            }
+            const Qt::Key key = what == "Down"    ? Qt::Key_Down
+                                : what == "Up"    ? Qt::Key_Up
+                                : what == "End"   ? Qt::Key_End
+                                : what == "Space" ? Qt::Key_Space
+                                                  : Qt::Key_Home;
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+        }
+        QVERIFY(list->hasFocus());
+        QList<int> chosen, drawn;
+        const QImage painting = list->viewport()->grab().toImage();
+        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+        for (int r = 0; r < list->ListCount(); ++r) {
+            if (list->Selected(r))
+                chosen << r;
+            // Right of the row's text, inside the focus frame.
+            const QPoint inside(list->columnWidth(0) - 10, center(r).y());
+            if (painting.pixelColor(inside) == highlight)
+                drawn << r;
+        }
+        QCOMPARE(chosen, selected);
+        QCOMPARE(drawn, selected);
+    }
+
   private slots:
     void changeRunsSynchronouslyEvenForTheSameRow() {
         nx::ListBox list;
@@ -398,7 +462,7 @@ class TestListBox : public QObject {
         for (int i = 0; i < 30; ++i)
             list.AddRow(QStringList{QString::number(i), "x", "a long name"});
         list.SetListIndex(selected);
-        list.horizontalScrollBar()->setValue(key == Qt::Key_Left ? 50 : 0);
+        list.horizontalScrollBar()->setValue(key == Qt::Key_Left ? 2 : 0);
         list.setFocus();
         int changes = 0;
         list.onChange = [&] { ++changes; };
@@ -420,7 +484,7 @@ class TestListBox : public QObject {
         if (key == Qt::Key_Right)
             QVERIFY(x > 0);
         else if (key == Qt::Key_Left)
-            QVERIFY(x < 50);
+            QVERIFY(x < 2);
         else
             QCOMPARE(x, 0);
         if (row >= 0) // scrolled to show the row
@@ -484,6 +548,10 @@ class TestListBox : public QObject {
         QTest::newRow("a click after keys is the new anchor")
             << QStringList{"click 2", "Down", "click 6", "Shift+click 4", "Shift+Up"}
             << QList<int>{3, 4, 5, 6};
+        // A hand pressing a button moves the pointer by a pixel or so.
+        QTest::newRow("keys, then a Shift+click whose pointer moves")
+            << QStringList{"click 2", "Down", "Down", "Shift+click 8, moved"}
+            << QList<int>{4, 5, 6, 7, 8};
         QTest::newRow("Shift+clicks in a row keep the anchor")
             << QStringList{"click 3", "Down", "Shift+click 9", "Shift+click 1"}
             << QList<int>{1, 2, 3, 4};
@@ -492,44 +560,85 @@ class TestListBox : public QObject {
     void shiftExtendsFromTheLastRowChosenWithoutShift() {
         QFETCH(QStringList, steps);
         QFETCH(QList<int>, selected);
+        checkSteps(steps, selected);
+    }
+
+    // Ctrl, Shift and Ctrl+Shift with clicks and keys select as a Qt list of several selectable
+    // rows does (the rows below are what one gives), the Shift anchor being the last row chosen
+    // without Shift: a range replaces the one the last click or key made, rows chosen with Ctrl
+    // before it stay chosen, and keys move from the last row clicked, also one Ctrl took out.
+    void ctrlAndShiftSelectAsAQtListDoes_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("selected");
+        QTest::newRow("Ctrl+Shift+click after a Ctrl+click")
+            << QStringList{"click 2", "Ctrl+click 6", "Ctrl+Shift+click 9"}
+            << QList<int>{2, 6, 7, 8, 9};
+        QTest::newRow("Shift+click after a Ctrl+click")
+            << QStringList{"click 2", "Ctrl+click 6", "Shift+click 9"} << QList<int>{2, 6, 7, 8, 9};
+        QTest::newRow("Shift+click above a Ctrl+click")
+            << QStringList{"click 4", "Ctrl+click 2", "Shift+click 8"}
+            << QList<int>{2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("keys, Ctrl+click, Shift+click")
+            << QStringList{"click 2", "Down", "Down", "Ctrl+click 7", "Shift+click 9"}
+            << QList<int>{4, 7, 8, 9};
+        QTest::newRow("Down after Ctrl+click took a row out")
+            << QStringList{"click 5", "Shift+click 8", "Ctrl+click 7", "Down"} << QList<int>{8};
+        QTest::newRow("Up after Ctrl+click took a row out")
+            << QStringList{"click 5", "Shift+click 8", "Ctrl+click 7", "Up"} << QList<int>{6};
+        QTest::newRow("Shift+Down after Ctrl+click took a row out")
+            << QStringList{"click 5", "Shift+click 8", "Ctrl+click 7", "Shift+Down"}
+            << QList<int>{5, 6, 7, 8};
+        QTest::newRow("Shift+Down after a Ctrl+click")
+            << QStringList{"click 2", "Ctrl+click 6", "Shift+Down"} << QList<int>{2, 6, 7};
+        QTest::newRow("a second Shift+click after a Ctrl+click")
+            << QStringList{"click 2", "Shift+click 5", "Ctrl+click 8", "Shift+click 9"}
+            << QList<int>{2, 3, 4, 5, 8, 9};
+        QTest::newRow("Ctrl+Shift+click back over a range")
+            << QStringList{"click 2", "Shift+click 5", "Ctrl+click 8", "Ctrl+Shift+click 3"}
+            << QList<int>{2, 3, 4, 5, 6, 7, 8};
+        QTest::newRow("Ctrl+click twice, then Down")
+            << QStringList{"click 2", "Ctrl+click 4", "Ctrl+click 4", "Down"} << QList<int>{5};
+        QTest::newRow("Ctrl+Down moves without selecting")
+            << QStringList{"click 2", "Ctrl+Down", "Ctrl+Down"} << QList<int>{2};
+        QTest::newRow("Ctrl+Down, then Ctrl+Space")
+            << QStringList{"click 2", "Ctrl+Down", "Ctrl+Down", "Ctrl+Space"} << QList<int>{2, 4};
+        QTest::newRow("Ctrl+Down, then Shift+click")
+            << QStringList{"click 2", "Ctrl+Down", "Ctrl+Down", "Shift+click 7"}
+            << QList<int>{4, 5, 6, 7};
+        QTest::newRow("Ctrl+Shift+Down selects nothing")
+            << QStringList{"click 3", "Ctrl+Shift+Down"} << QList<int>{3};
+        QTest::newRow("Ctrl+Up after a Ctrl+click, then Shift+click")
+            << QStringList{"click 3", "Ctrl+click 6", "Ctrl+Up", "Ctrl+Up", "Shift+click 8"}
+            << QList<int>{3, 4, 5, 6, 7, 8};
+    }
+
+    void ctrlAndShiftSelectAsAQtListDoes() {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, selected);
+        checkSteps(steps, selected);
+    }
+
+    // In a multiple selection the row keys move from is framed, selected or not: Ctrl+Down
+    // moves the frame and selects nothing.
+    void theRowKeysMoveFromIsFramed() {
         ListBeside window;
         nx::ListBox* list = window.list;
         list->SetMultipleSelection(true);
         QVERIFY(window.show(10));
-        window.other->setFocus();
-        const auto center = [&](int row) {
-            return list->visualRect(list->model().index(row, 0)).center();
-        };
-        for (const QString& step : steps) {
-            const bool shift = step.startsWith("Shift+");
-            const QString what = shift ? step.mid(6) : step;
-            const Qt::KeyboardModifiers mods = shift ? Qt::ShiftModifier : Qt::NoModifier;
-            if (what.startsWith("click ")) {
-                // Apart in time, so no two clicks make a double-click.
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, mods,
-                                  center(what.mid(6).toInt()), 1000);
-                continue;
-            }
-            const Qt::Key key = what == "Down"  ? Qt::Key_Down
-                                : what == "Up"  ? Qt::Key_Up
-                                : what == "End" ? Qt::Key_End
-                                                : Qt::Key_Home;
-            QTest::keyClick(QApplication::focusWidget(), key, mods);
-        }
-        QVERIFY(list->hasFocus());
-        QList<int> chosen, drawn;
+        const auto rowRect = [&](int row) { return list->visualRect(list->model().index(row, 0)); };
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rowRect(2).center());
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(list, Qt::Key_Down, Qt::ControlModifier);
         const QImage painting = list->viewport()->grab().toImage();
-        const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
-        for (int r = 0; r < list->ListCount(); ++r) {
-            if (list->Selected(r))
-                chosen << r;
-            // Right of the row's text, inside the focus frame.
-            const QPoint inside(list->columnWidth(0) - 10, center(r).y());
-            if (painting.pixelColor(inside) == highlight)
-                drawn << r;
-        }
-        QCOMPARE(chosen, selected);
-        QCOMPARE(drawn, selected);
+        // Along the top edge of row 4, against row 6's, which is neither framed nor selected.
+        int framed = 0;
+        const int from = 6, to = list->columnWidth(0) - 6;
+        for (int x = from; x < to; ++x)
+            framed += painting.pixelColor(x, rowRect(4).top()) !=
+                      painting.pixelColor(x, rowRect(6).top());
+        QVERIFY2(framed > (to - from) / 2, qPrintable(QString::number(framed)));
+        QCOMPARE(list->ListIndex(), 2);
+        QVERIFY(!list->Selected(4));
     }
 
     // A focused list shows a focus frame all round, drawn by the style.
@@ -593,13 +702,13 @@ class TestListBox : public QObject {
         list.SetListIndex(10);
         QCOMPARE(list.horizontalScrollBar()->value(), 0);
 
-        list.horizontalScrollBar()->setValue(80); // the user's own scrolling stays
+        list.horizontalScrollBar()->setValue(1); // the user's own scrolling stays
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
                           list.visualRect(list.model().index(4, 2))
                               .intersected(list.viewport()->rect())
                               .center());
         QTest::qWait(QApplication::doubleClickInterval() + 300);
-        QCOMPARE(list.horizontalScrollBar()->value(), 80);
+        QCOMPARE(list.horizontalScrollBar()->value(), 1);
         list.SetRows({{"B", "1", "another food"}});
         QCOMPARE(list.horizontalScrollBar()->value(), 0);
     }

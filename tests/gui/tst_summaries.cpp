@@ -191,9 +191,9 @@ class TestSummaries : public QObject {
         QVERIFY(!w->Summary->isHidden());
         QVERIFY(w->Analysis->isHidden());
         QVERIFY(w->Summary->HasHeading());
-        QCOMPARE(w->Summary->columnWidth(0), 150);
-        QCOMPARE(w->Summary->columnWidth(1), 40);
-        QCOMPARE(w->Summary->columnWidth(2), 150);
+        QCOMPARE(w->Summary->columnWidth(0), w->Summary->Scaled(150));
+        QCOMPARE(w->Summary->columnWidth(1), w->Summary->Scaled(40));
+        QCOMPARE(w->Summary->columnWidth(2), w->Summary->Scaled(150));
         if (decimalAligned) {
             QCOMPARE(w->Summary->ColumnAlignment(2), nx::ColumnAlign::Decimal);
             QCOMPARE(w->Summary->ColumnAlignmentOffset(2), -30);
@@ -363,7 +363,7 @@ class TestSummaries : public QObject {
         QCOMPARE(table[1].value(2), QStringLiteral("2"));   // 1.8 kJ
         QCOMPARE(table[1].value(40), QStringLiteral("70")); // 39 g: 70.2 kJ
         QCOMPARE(table[1].value(41), QStringLiteral("72"));
-        QCOMPARE(w->Summary->columnWidth(41), 150);
+        QCOMPARE(w->Summary->columnWidth(41), w->Summary->Scaled(150));
         QCOMPARE(w->Summary->ColumnAlignment(41), nx::ColumnAlign::Decimal);
     }
 

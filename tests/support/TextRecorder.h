@@ -141,6 +141,25 @@ inline QList<DrawnText> DrawnLines(QWidget& widget) {
     return lines;
 }
 
+// A text a list draws, the cell it is drawn in (row and column -1 for none) and the box it
+// takes, in the viewport's coordinates.
+struct DrawnCellText {
+    int row;
+    int column;
+    QString text;
+    QRectF box;
+};
+
+// The texts a list draws in its cells, each with its cell.
+inline QList<DrawnCellText> DrawnCellTexts(nx::ListBox& list) {
+    QList<DrawnCellText> cells;
+    for (const DrawnText& d : DrawnTexts(*list.viewport())) {
+        const QModelIndex cell = list.indexAt(QPoint(int(d.box.left()) + 1, int(d.baseline) - 2));
+        cells.append({cell.row(), cell.column(), d.text, d.box});
+    }
+    return cells;
+}
+
 // The tool tip shown when the mouse rests on `at` of the widget, as a user's mouse would rest
 // there, or "" when none shows.
 inline QString ToolTipOnHover(QWidget* widget, QPoint at) {

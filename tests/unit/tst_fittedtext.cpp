@@ -1,8 +1,8 @@
 // What a text shows in a room too small for it: a number as # marks, any other text cut with
 // "…" at its end, in its middle (a path) or on the last line that fits (a wrapped text); and a
 // tool tip's text broken into lines no wider than the screen.
-#include "fooddb/FoodRules.h"
 #include "platform/FittedText.h"
+#include "platform/TextNumber.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -91,17 +91,23 @@ class TestFittedText : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("lines"); // the lines that fit the room
         QTest::addColumn<bool>("cut");
-        QTest::newRow("long name, two lines") << LongName << 2 << true;
-        QTest::newRow("long name, three lines") << LongName << 3 << true;
-        QTest::newRow("short name") << QStringLiteral("Apple, raw") << 2 << false;
-        QTest::newRow("one word wider than a line") << QString(200, 'W') << 2 << true;
-        QTest::newRow("a number is never broken") << QString(200, '7') << 2 << true;
+        QTest::addColumn<bool>("marks"); // one line of # marks
+        QTest::newRow("long name, two lines") << LongName << 2 << true << false;
+        QTest::newRow("long name, three lines") << LongName << 3 << true << false;
+        QTest::newRow("short name") << QStringLiteral("Apple, raw") << 2 << false << false;
+        QTest::newRow("one word wider than a line") << QString(200, 'W') << 2 << true << false;
+        QTest::newRow("a number is never broken") << QString(200, '7') << 2 << true << true;
+        QTest::newRow("a number with an exponent")
+            << QStringLiteral("1.%1e+20").arg(QString(190, '5')) << 2 << true << true;
+        QTest::newRow("digits and words")
+            << QStringLiteral("7 ").repeated(100).trimmed() << 2 << true << false;
     }
 
     void aWrappedTextEndsInAMarkOnItsLastLine() {
         QFETCH(QString, text);
         QFETCH(int, lines);
         QFETCH(bool, cut);
+        QFETCH(bool, marks);
         const QFontMetrics fm(font);
         const QSize room(200, fm.height() + (lines - 1) * fm.lineSpacing());
         const nx::FittedLines fitted = nx::FitLines(font, text, room);
@@ -109,7 +115,7 @@ class TestFittedText : public QObject {
         QVERIFY(fitted.lines.size() <= lines);
         for (const QString& line : fitted.lines)
             QVERIFY2(QFontMetricsF(font).horizontalAdvance(line) <= room.width(), qPrintable(line));
-        if (nx::IsStoredNumber(text)) {
+        if (marks) {
             QCOMPARE(fitted.lines, QStringList{QString(fitted.lines[0].size(), '#')});
             return;
         }
