@@ -169,11 +169,8 @@ class TestCaptions : public QObject {
     const Run& runAt(int dpi) {
         if (runs_.contains(dpi))
             return runs_[dpi];
-        QProcessEnvironment settings;
-        settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-        settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
         Run& run = runs_[dpi];
-        run.child = nx::test::RunInChild(QStringLiteral("captionsAtThisFont"), settings);
+        run.child = nx::test::RunAtFontDpi(QStringLiteral("captionsAtThisFont"), dpi);
         for (const QString& line : run.child.Lines(QStringLiteral("PLACE "))) {
             const QStringList f = line.split(QLatin1Char(' '));
             if (f.size() == 5)

@@ -5,7 +5,7 @@
 // bar and by a sideways wheel. The columns grow with the font, so the cells that show whole at
 // the default font show whole at a larger one too.
 #include "ActiveWindow.h"
-#include "AtFontDpi.h"
+#include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "MouseDrag.h"
@@ -443,12 +443,9 @@ class TestListEdges : public QObject {
     void ordinaryCellsShowWholeAtALargerFont() {
         QFETCH(int, dpi);
         const nx::test::ChildRun child =
-            nx::test::RunTestFunctionAtDpi(QStringLiteral("ordinaryCellsShowWholeAtThisFont"), dpi);
-        if (!child.passed) {
-            // Whole, so that it names the cells.
-            qWarning("%s", qPrintable(child.output));
+            nx::test::RunAtFontDpi(QStringLiteral("ordinaryCellsShowWholeAtThisFont"), dpi);
+        if (!nx::test::Passed(child))
             QFAIL("Nutrient Data at this font shows cells cut; the child's output is above");
-        }
     }
 };
 

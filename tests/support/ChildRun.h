@@ -46,6 +46,15 @@ inline ChildRun RunInChild(const QString& function, const QProcessEnvironment& s
     return run;
 }
 
+// Runs `function` at another dpi with the screen's scaling off, so the default font grows: the
+// dpi is read when an application starts.
+inline ChildRun RunAtFontDpi(const QString& function, int dpi) {
+    QProcessEnvironment settings;
+    settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
+    settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
+    return RunInChild(function, settings);
+}
+
 // Prints each fault on a line of its own for the parent, whose failure message shows them first.
 inline void TellFaults(const QStringList& faults) {
     for (const QString& fault : faults)
