@@ -36,11 +36,6 @@ class TestAmountEntry : public QObject {
     ScriptedModals modals;
     Nutrofex* w = nullptr;
 
-    void clickRow(nx::ListBox* list, int row) {
-        const QRect cell = list->visualRect(list->model().index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
     void click(QWidget* control) {
         QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
     }
@@ -53,7 +48,7 @@ class TestAmountEntry : public QObject {
     // A diet row chosen with the mouse: Amount shows its amount.
     void chooseDietRow(const QStringList& row) {
         SetRows(w->DietList, {row});
-        clickRow(w->DietList, 0);
+        nx::test::ClickRow(w->DietList, 0);
         QCOMPARE(w->DietList->ListIndex(), 0);
     }
 
@@ -111,7 +106,7 @@ class TestAmountEntry : public QObject {
             w->FoodList->setFocus();
             press(Qt::Key_Down);
         } else {
-            clickRow(w->FoodList, 1);
+            nx::test::ClickRow(w->FoodList, 1);
         }
         const int food = byKey ? 0 : 1;
         QCOMPARE(w->FoodList->ListIndex(), food);
@@ -130,7 +125,7 @@ class TestAmountEntry : public QObject {
     void aChosenMarkerTakesTheFocusWithTheAmountSelected() {
         chooseDietRow(MilkRow);
         w->BreakPopUp->SetListIndex(1);
-        clickRow(w->FoodList, 1);
+        nx::test::ClickRow(w->FoodList, 1);
         QCOMPARE(w->FoodList->Cell(1, 2), QStringLiteral("End of Breakfast"));
         verifyAmountTakesTheFocusSelected(QStringLiteral("250"));
         if (QTest::currentTestFailed())
@@ -143,7 +138,7 @@ class TestAmountEntry : public QObject {
     // or not: left of the right-aligned amount, typing goes before it.
     void aClickPutsTheCursorWhereItFalls() {
         chooseDietRow(MilkRow);
-        clickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
         verifyAmountTakesTheFocusSelected(QStringLiteral("250"));
         if (QTest::currentTestFailed())
             return;
@@ -201,7 +196,7 @@ class TestAmountEntry : public QObject {
         QFETCH(QString, keys);
         QFETCH(QString, amount);
         QFETCH(int, beeps);
-        clickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
         QCOMPARE(QApplication::focusWidget(), w->Amount);
         QTest::keyClicks(w->Amount, keys);
         QCOMPARE(w->Amount->text(), amount);

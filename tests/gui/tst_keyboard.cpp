@@ -63,11 +63,6 @@ class TestKeyboard : public QObject {
         emit w->CategoryPopUp->activated(index);
     }
 
-    void clickRow(nx::ListBox* list, int row) {
-        const QRect cell = list->visualRect(list->model().index(row, 0));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-    }
-
   private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
@@ -118,9 +113,9 @@ class TestKeyboard : public QObject {
         QFETCH(QStringList, cycle);
         w->DietList->AddRow(QStringList{"100", "gm", "5", "7", "Bread, white"});
         w->DetailsList->SetListIndex(2);
-        clickRow(w->FoodList, 1);
+        nx::test::ClickRow(w->FoodList, 1);
         if (editing)
-            clickRow(w->DietList, 0);
+            nx::test::ClickRow(w->DietList, 0);
         QCOMPARE(w->Add->isEnabled(), !editing);
         QCOMPARE(w->Delete->isEnabled(), editing);
         w->FoodList->setFocus();
@@ -140,8 +135,8 @@ class TestKeyboard : public QObject {
 
     // Choose a food, Tab to the amount, type it and press Return: that food is added.
     void tabToTheAmountAndReturnAddsTheChosenFood() {
-        clickRow(w->FoodList, 0);
-        clickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
         const QStringList chosen{w->FoodList->Cell(0, 0), w->FoodList->Cell(0, 1),
                                  w->FoodList->Cell(0, 2)};
         for (int i = 0; i < 3; ++i)
@@ -156,7 +151,7 @@ class TestKeyboard : public QObject {
     // Keys move between rows: End in the food list chooses the last food, and Return then adds
     // that food, not the first.
     void endChoosesTheLastFoodAndReturnAddsIt() {
-        clickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
         w->FoodList->setFocus();
         press(Qt::Key_End);
         const int last = w->FoodList->LastIndex();
@@ -218,10 +213,10 @@ class TestKeyboard : public QObject {
 
     // In the details list, Shift+click and Shift+Down extend from the row the keys chose last.
     void shiftClickInTheDetailsListExtendsFromTheRowTheKeysChose() {
-        clickRow(w->FoodList, 0);
+        nx::test::ClickRow(w->FoodList, 0);
         nx::ListBox* details = w->DetailsList;
         QVERIFY(details->ListCount() >= 7);
-        clickRow(details, 1);
+        nx::test::ClickRow(details, 1);
         press(Qt::Key_Down);
         press(Qt::Key_Down);
         QTest::mouseClick(details->viewport(), Qt::LeftButton, Qt::ShiftModifier,
@@ -258,7 +253,7 @@ class TestKeyboard : public QObject {
     void returnPressesTheFocusedButton() {
         QFETCH(QString, focus);
         QFETCH(QString, result);
-        clickRow(w->FoodList, 1);
+        nx::test::ClickRow(w->FoodList, 1);
         const QStringList food{w->FoodList->Cell(1, 0), w->FoodList->Cell(1, 1),
                                w->FoodList->Cell(1, 2)};
         QTest::keyClicks(w->Amount, QStringLiteral("75"));
@@ -278,7 +273,7 @@ class TestKeyboard : public QObject {
 
     void returnOnAnEditingButtonPressesIt() {
         w->DietList->AddRow(QStringList{"100", "gm", "5", "7", "Bread, white"});
-        clickRow(w->DietList, 0);
+        nx::test::ClickRow(w->DietList, 0);
         w->Duplicate->setFocus();
         press(Qt::Key_Return);
         QCOMPARE(w->DietList->ListCount(), 2);

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTest>
 
 namespace nx::test {
 
@@ -20,6 +21,12 @@ inline QStringList MealMarkerRow(const QString& code, const QString& name) {
 inline QStringList DayMarkerRow(int day) {
     return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("#"),
             QString::number(-100 * day), QStringLiteral("End of Day %1").arg(day)};
+}
+
+// A real click on the middle of a row's first cell.
+inline void ClickRow(nx::ListBox* list, int row) {
+    const QRect cell = list->visualRect(list->model().index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 // The first `cells` cells of every row, top to bottom.
