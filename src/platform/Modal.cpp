@@ -19,6 +19,8 @@ QMessageBox::StandardButtons ButtonsOf(int buttons) {
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgYesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgSaveCancel:
+        return QMessageBox::Save | QMessageBox::Cancel;
     default:
         return QMessageBox::Ok;
     }
@@ -36,8 +38,10 @@ int AnswerOf(QMessageBox::StandardButton pressed, int buttons) {
         return AnswerYes;
     case QMessageBox::No:
         return AnswerNo;
+    case QMessageBox::Save:
+        return AnswerSave;
     default:
-        return buttons == MsgOkCancel || buttons == MsgYesNoCancel ? AnswerCancel : AnswerOk;
+        return IsQuestion(buttons) ? AnswerCancel : AnswerOk;
     }
 }
 
@@ -88,6 +92,9 @@ class WidgetModals final : public ModalHandler {
         if (buttons == MsgStopOk)
             box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(ButtonsOf(buttons));
+        // Writing over a file that changed is never what Return does by itself.
+        if (buttons == MsgSaveCancel)
+            box.setDefaultButton(QMessageBox::Cancel);
         box.exec();
         return AnswerOf(box.standardButton(box.clickedButton()), buttons);
     }

@@ -10,6 +10,7 @@
 #include "ScriptedModals.h"
 #include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
+#include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/FileLock.h"
@@ -301,6 +302,10 @@ class TestFileRights : public QObject {
     void openChanged(Save save, const QString& path, const Rows& rows = New) {
         nx::test::SetRows(w->DietList, rows);
         w->DietFile = path;
+        struct stat st;
+        w->DietFileVersion.reset();
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            w->DietFileVersion = nx::FileVersion::Of(st);
         w->FileHasGotName = true;
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);
@@ -710,9 +715,9 @@ class TestFileRights : public QObject {
     }
 
     // A folder swapped for a link to a private folder, over and over, while its diet is saved:
-    // each save writes into the folder it looked at, so the private diet is written only where
-    // the link may be followed, and then as that diet, keeping its owner and mode; nothing is
-    // left in either folder.
+    // each save writes into the folder it looked at, so the private diet is reached only where
+    // the link may be followed, and then the save asks, since it is another file than the one
+    // opened: Cancel leaves it as it was. Nothing is left in either folder.
     void folderSwappedForALinkWhileSaving_data() {
         QTest::addColumn<uid_t>("sharedOwner");
         QTest::addColumn<int>("sharedMode");
@@ -731,7 +736,6 @@ class TestFileRights : public QObject {
         const QString privateFolder = folder(0, 0, 0700);
         const QString privateDiet = privateFolder + QStringLiteral("/diet.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
-        const QByteArray saved = Document(New, nx::DocumentForm::Resave);
         QVERIFY(WriteBytes(privateDiet, old) && Own(privateDiet, 0, 0, 0600));
         const Identity privateIdentity = Identity::Of(privateDiet);
 
@@ -753,10 +757,15 @@ class TestFileRights : public QObject {
                 const QString shown = saveOver(Save::Diet, w->DietFile);
                 if (!shown.isEmpty())
                     refusals << shown;
+                // A question nobody queued an answer for is answered with Cancel.
+                modals.reset();
             }
         }
+        const QString question =
+            QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(w->DietFile));
         for (const QString& shown : refusals)
-            QVERIFY2(!linkFollowed && shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
+            QVERIFY2(linkFollowed ? shown == question
+                                  : shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
                      qPrintable(shown));
         const QString realNow = QFileInfo(real).isSymLink() ? link : real;
         QVERIFY(!QFileInfo(realNow).isSymLink());
@@ -766,10 +775,7 @@ class TestFileRights : public QObject {
         QCOMPARE((Identity{0, now.owner, now.group, now.mode, now.links}),
                  (Identity{0, privateIdentity.owner, privateIdentity.group, privateIdentity.mode,
                            privateIdentity.links}));
-        if (!linkFollowed)
-            QCOMPARE(Bytes(privateDiet), old);
-        else
-            QVERIFY(Bytes(privateDiet) == old || Bytes(privateDiet) == saved);
+        QCOMPARE(Bytes(privateDiet), old);
         const Identity other = Identity::Of(realNow + QStringLiteral("/diet.nx2"));
         QCOMPARE((Identity{0, other.owner, other.group, other.mode, 1}),
                  (Identity{0, Nobody, NoGroup, 0666, 1}));
