@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -80,6 +81,51 @@ void KeepDialogSettingsOut() {
     (void)done;
 }
 
+// Qt's dialog reads double quotes in the typed text as a list of names ("a" "b"); ours choose one
+// file, so the whole text is its name, quotes and all, in the dialog's folder unless it is a
+// path of its own. A folder typed is opened, as Qt's own dialog does.
+class OneNameFileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+    void accept() override {
+        const QString typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        if (typed.isEmpty())
+            return QFileDialog::accept(); // a file selected in the list, or nothing
+        const QFileInfo file(directory(), ExpandHome(typed));
+        if (file.isDir()) {
+            setDirectory(file.absoluteFilePath());
+            findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clear();
+            return;
+        }
+        if (acceptMode() == AcceptOpen && !file.exists()) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                            "correct file name was given.")
+                                .arg(file.fileName()),
+                            QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return;
+        }
+        chosen_ = file.absoluteFilePath();
+        QDialog::accept();
+    }
+
+  private:
+    // "~" and "~/…" name the home folder, as in Qt's own dialog, unless the folder holds such a
+    // name itself.
+    QString ExpandHome(const QString& typed) const {
+        const bool home = typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
+        if (!home || directory().exists(typed))
+            return typed;
+        return QDir::homePath() + typed.mid(1);
+    }
+
+    QString chosen_;
+};
+
 // The real dialogs. Only reached when no test handler is installed. Qt's own dialog, not the
 // desktop's, which keeps its own records.
 class WidgetModals final : public ModalHandler {
@@ -101,14 +147,18 @@ class WidgetModals final : public ModalHandler {
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& filter, const QString& folder) override {
         KeepDialogSettingsOut();
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                            DialogStartFolder(folder), filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        OneNameFileDialog dialog(QApplication::activeWindow(), QString(), DialogStartFolder(folder),
+                                 filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // Qt's dialog would keep Open disabled for a name with quotes, whose words don't exist;
+        // that the file exists is checked on accepting.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
     }
     QString saveFile(const SaveDialogRequest& r) override {
         const QString title = r.title.isEmpty() ? r.prompt : r.title;
         KeepDialogSettingsOut();
-        QFileDialog dialog(QApplication::activeWindow(), title);
+        OneNameFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The dialog would ask about the name as typed; the question is ours, about the file
@@ -121,9 +171,9 @@ class WidgetModals final : public ModalHandler {
         dialog.setDirectory(DialogStartFolder(r.folder));
         dialog.selectFile(r.suggestedName);
         for (;;) {
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
                 return {};
-            const QString path = WithExtension(dialog.selectedFiles().constFirst(), r.extension);
+            const QString path = WithExtension(dialog.chosen(), r.extension);
             const QFileInfo chosen(path);
             if (chosen.isDir()) {
                 SayItIsAFolder(&dialog, dialog.windowTitle(), path);

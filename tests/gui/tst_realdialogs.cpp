@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -253,6 +254,38 @@ class TestRealDialogs : public QObject {
         QCOMPARE(w->DietFile, saved);
         QVERIFY(!w->DirtyLaundry());
         QVERIFY(QFile::remove(saved));
+    }
+
+    // Double quotes typed in the real dialogs are part of the name: a diet saved under a full path
+    // with quotes is written there, and opened again by the same name; an export typed with
+    // quotes in the dialog's folder is written under exactly that name.
+    void quotedNamesAreOneName() {
+        bindToTestFolder();
+        setDiet(Diet, true);
+        const QString folder = QDir(dir.path()).absolutePath();
+        const QString diet = folder + QStringLiteral("/my \"low salt\" diet.nx2");
+        real.thenSaveAs(folder + QStringLiteral("/my \"low salt\" diet"));
+        NXMenuBar::Instance().FileSaveDietAs()->trigger();
+        QVERIFY(Bytes(diet).startsWith("Kestrelbay"));
+        QCOMPARE(w->DietFile, diet);
+
+        nx::test::SetRows(w->DietList, {});
+        w->SetDirtyLaundry(false);
+        real.thenSaveAs(QStringLiteral("my \"low salt\" diet.nx2"));
+        NXMenuBar::Instance().FileOpenDiet()->trigger();
+        QCOMPARE(RowsOf(w->DietList, 5), Diet);
+        QCOMPARE(w->DietFile, diet);
+
+        w->TabPanel1->setCurrentIndex(1);
+        real.thenSaveAs(QStringLiteral("week 1 \"draft\".csv"));
+        QTest::mouseClick(w->ExportTable, Qt::LeftButton);
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(real.takeSeen(), (QStringList{folder, folder, folder}));
+        QVERIFY(Bytes(folder + QStringLiteral("/week 1 \"draft\".csv")).startsWith("\"Amount\""));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*low*"), QStringLiteral("*draft*")}),
+                 (QStringList{"my \"low salt\" diet.nx2", "week 1 \"draft\".csv"}));
+        QVERIFY(QFile::remove(diet) &&
+                QFile::remove(folder + QStringLiteral("/week 1 \"draft\".csv")));
     }
 
     // Ctrl+S while another program writes the file: after the wait, the real message box says

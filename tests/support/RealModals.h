@@ -27,7 +27,8 @@ class RealModals final : public QObject {
     // or press Escape.
     void thenPress(QMessageBox::StandardButton button);
     void thenEscape();
-    // A step for a save dialog: record its folder in seen(), then type the name and press Save.
+    // A step for a save dialog: record its folder in seen(), then type the name and press Save
+    // (Open in an open dialog).
     void thenSaveAs(const QString& typedName);
     void thenCancelDialog();
 
