@@ -15,12 +15,17 @@
 #include "platform/SafeFile.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using nx::test::Bytes;
 using nx::test::LockHolder;
@@ -35,6 +40,26 @@ const Rows Diet{{"150", "gm", "A", "7", "Apple, raw"}, {"-", "-", "$", "-20", "E
 const QByteArray Earlier("an earlier file, not a diet\n");
 
 enum class Press { Ok, Cancel, Yes, No, Escape };
+
+// Calls `seen` for each event of a kind that reaches an object.
+class EventCounter final : public QObject {
+  public:
+    EventCounter(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_)
+            seen_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 } // namespace
 
@@ -286,6 +311,51 @@ class TestRealDialogs : public QObject {
                  (QStringList{"my \"low salt\" diet.nx2", "week 1 \"draft\".csv"}));
         QVERIFY(QFile::remove(diet) &&
                 QFile::remove(folder + QStringLiteral("/week 1 \"draft\".csv")));
+    }
+
+    // While a save waits for another program's lock, the window shows a wait cursor and is
+    // painted, but takes no input: Ctrl+N and a click on "Delete" meanwhile start nothing.
+    void aSaveWaitingForALockIsBusyButPainted() {
+        const QString path = dir.filePath(QStringLiteral("waiting.nx2"));
+        QVERIFY(WriteBytes(path, Earlier));
+        w->DietFile = path;
+        w->FileHasGotName = true;
+        w->DietFileVersion.reset();
+        setDiet(Diet, true);
+        w->DietList->SetListIndex(0);
+        QVERIFY(w->Delete->isEnabled());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        LockHolder other;
+        QVERIFY(other.start(path, 400));
+
+        bool saving = true;
+        int ticks = 0, paints = 0, otherCursors = 0;
+        EventCounter painted(w->DietList->viewport(), QEvent::Paint, [&] { paints += saving; });
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            otherCursors += !cursor || cursor->shape() != Qt::WaitCursor;
+            if (++ticks == 1) {
+                w->DietList->viewport()->update();
+                QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+                QTest::mouseClick(w->Delete, Qt::LeftButton);
+            }
+        });
+        tick.start(50);
+        w->SaveDiet();
+        saving = false;
+        tick.stop();
+
+        QVERIFY(ticks > 0);
+        QCOMPARE(otherCursors, 0);
+        QVERIFY(paints > 0);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(RowsOf(w->DietList, 5), Diet);
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(other.seenBeforeLettingGo(), Earlier);
+        QVERIFY(Bytes(path).startsWith("Kestrelbay"));
+        QVERIFY(QFile::remove(path));
     }
 
     // Ctrl+S while another program writes the file: after the wait, the real message box says
