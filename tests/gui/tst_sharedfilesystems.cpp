@@ -98,7 +98,8 @@ class TestSharedFileSystems : public QObject {
         process.setProcessChannelMode(QProcess::MergedChannels);
         const QString function = QString::fromLatin1(QTest::currentTestFunction());
         const QString tag = QString::fromLatin1(QTest::currentDataTag());
-        process.start(QCoreApplication::applicationFilePath(), {function + ':' + tag});
+        process.start(QCoreApplication::applicationFilePath(),
+                      {tag.isEmpty() ? function : function + ':' + tag});
         const bool finished = process.waitForFinished(60000);
         if (!finished)
             process.kill();
@@ -115,15 +116,20 @@ class TestSharedFileSystems : public QObject {
         return false;
     }
 
+    QString freshFolder() {
+        const QString where = dir.filePath(QString::number(++count));
+        return QDir().mkpath(where) ? where : QString();
+    }
+
     // A diet or export file in a fresh folder, met on the save's road, with the diet changed
     // since; the names the folder should hold after the save.
     QString prepare(Save save, QStringList* names) {
-        const QString where = dir.filePath(QString::number(++count));
+        const QString where = freshFolder();
         const bool diet =
             save == Save::DietNew || save == Save::DietByRename || save == Save::DietInPlace;
         const QString path = where + (diet ? "/diet.nx2" : "/diet.csv");
         *names = {QFileInfo(path).fileName()};
-        if (!QDir().mkpath(where))
+        if (where.isEmpty())
             return {};
         nx::test::SetRows(w->DietList, New);
         w->DietFile = path;
@@ -217,6 +223,32 @@ class TestSharedFileSystems : public QObject {
             QCOMPARE(Entries(QFileInfo(path).path()), names);
             QCOMPARE(Entries(cache + QStringLiteral("/Nutrofex2")), QStringList());
         }
+    }
+
+    // Another program swaps the file for another one just after the save looked at it: the
+    // save starts over on the file now named, and gives the copy that replaces it that file's
+    // own mode, never the mode of the one it looked at.
+    void aFileSwappedBetweenLookAndOpen() {
+        if (!inProcessUnder(QStringLiteral("exchange")))
+            return;
+        const QString where = freshFolder();
+        const QString path = where + QStringLiteral("/diet.csv");
+        const QString other = where + QStringLiteral("/other.csv");
+        QVERIFY(WriteBytes(path, "looked at") && WriteBytes(other, "swapped in"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        w->TabPanel1->setCurrentIndex(1);
+        qputenv("NX_EXCHANGE_AT_OPEN", QFile::encodeName(path + ':' + other));
+        const QString shown = saveOver(Save::ExportTable, path);
+        qunsetenv("NX_EXCHANGE_AT_OPEN");
+        QCOMPARE(shown, QString());
+        QCOMPARE(Bytes(other), QByteArray("looked at"));
+        QVERIFY2(Bytes(path).startsWith("\"Amount\""), Bytes(path).left(40));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QCOMPARE(Entries(where), (QStringList{"diet.csv", "other.csv"}));
     }
 };
 
