@@ -253,6 +253,13 @@ QStringList Entries(const QString& folder) {
 // What O_TMPFILE adds to O_DIRECTORY.
 constexpr quint32 UnnamedFileFlag = 020000000;
 
+// In a child process: the file system has no unnamed files from now on, as FAT, exFAT, NTFS and
+// NFS have none.
+bool WithoutUnnamedFiles() {
+    return nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
+                                      UnnamedFileFlag);
+}
+
 // How a save meets the file it writes.
 enum class Road { NewFile, ByRename, InPlace };
 
@@ -383,6 +390,9 @@ class TestFileRights : public QObject {
                 << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0444 << false
                 << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
             // What chmod u-w leaves: the group and others may write it, its owner may not.
+            row("own file its owner may write but not read")
+                << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0200 << false
+                << rlim_t(0) << "";
             row("own file its owner may not write")
                 << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0464 << false
                 << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
@@ -909,6 +919,42 @@ class TestFileRights : public QObject {
         QCOMPARE(backups(), QStringList());
     }
 
+    // The other program replaces the file by rename before it lets go of its lock: the save
+    // writes the file now named, never the one it waited for, which only its other name still
+    // names. A diet asks first, as the file is no longer the one opened; an export just writes.
+    void aFileReplacedWhileTheSaveWaits_data() {
+        QTest::addColumn<Save>("save");
+        QTest::newRow("diet") << Save::Diet;
+        QTest::newRow("export") << Save::Export;
+    }
+
+    void aFileReplacedWhileTheSaveWaits() {
+        QFETCH(Save, save);
+        const QString path = dietMetOn(Road::InPlace, save);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        LockHolder other;
+        QVERIFY(other.start(path, 300, "the other program's\n"));
+        if (save == Save::Diet)
+            modals.answer(nx::AnswerSave);
+        const QString shown = saveOver(save, path);
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(
+            shown,
+            save == Save::Diet
+                ? QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(path))
+                : QString());
+        QCOMPARE(Bytes(where + QStringLiteral("/link.nx2")),
+                 Document(Old, nx::DocumentForm::Plain));
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
+    }
+
     // A save killed before its copy takes the file's place leaves nothing beside the file, nor
     // a backup, and the file as it was.
     void aKillBeforeTheRenameLeavesNothing_data() {
@@ -944,26 +990,123 @@ class TestFileRights : public QObject {
     }
 
     // Where the file system has no unnamed files, the copy has a short name of its own until it
-    // takes the file's place, and that name is gone after.
+    // takes the file's place, and that name is gone after, also when the save fails.
     void savesWithoutUnnamedFiles_data() {
         QTest::addColumn<Road>("road");
-        QTest::newRow("new file") << Road::NewFile;
-        QTest::newRow("by rename") << Road::ByRename;
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("new file") << Road::NewFile << false;
+        QTest::newRow("by rename") << Road::ByRename << false;
+        QTest::newRow("new file, the disk full") << Road::NewFile << true;
+        QTest::newRow("by rename, the disk full") << Road::ByRename << true;
     }
 
     void savesWithoutUnnamedFiles() {
         QFETCH(Road, road);
+        QFETCH(bool, diskFull);
         const QString path = dietMetOn(road);
         QVERIFY(!path.isEmpty());
+        const QStringList listing = Entries(QFileInfo(path).path());
         const QString shown = InChild([&] {
-            if (!nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
-                                            UnnamedFileFlag))
+            if (!WithoutUnnamedFiles() || (diskFull && !FailWritesAtOffsets(ENOSPC)))
                 return QStringLiteral("<no filter>");
             return saveOver(Save::Diet, path);
         });
+        if (diskFull) {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + qt_error_string(ENOSPC)),
+                     qPrintable(shown));
+            QCOMPARE(Entries(QFileInfo(path).path()), listing);
+            return;
+        }
         QCOMPARE(shown, QString());
         QVERIFY(Bytes(path).startsWith("Kestrelbay"));
         QCOMPARE(Entries(QFileInfo(path).path()), QStringList{"diet.nx2"});
+    }
+
+    // There a save killed at any point may leave its copy beside the diet, or beside the backups
+    // in the cache: the next save into the folder removes it, and nothing of the program's is
+    // left.
+    void aKillWithoutUnnamedFilesIsClearedByTheNextSave_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QList<int>>("systemCalls"); // killed at the first call of any of them
+        const std::pair<const char*, QList<int>> calls[] = {
+            {"locking", {__NR_flock}},
+            {"the first write", {__NR_pwrite64}},
+            {"the first flush", {__NR_fdatasync}},
+            {"setting the length", {__NR_ftruncate}},
+            {"putting it on the disk", {__NR_fsync}},
+            {"the rename", {__NR_renameat, __NR_renameat2}}};
+        for (const auto& [when, call] : calls) {
+            QTest::addRow("new file, at %s", when) << Road::NewFile << call;
+            QTest::addRow("by rename, at %s", when) << Road::ByRename << call;
+            QTest::addRow("in place, at %s", when) << Road::InPlace << call;
+        }
+    }
+
+    void aKillWithoutUnnamedFilesIsClearedByTheNextSave() {
+        QFETCH(Road, road);
+        QFETCH(QList<int>, systemCalls);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QString killed = InChild([&] {
+            if (!WithoutUnnamedFiles())
+                return QStringLiteral("<no filter>");
+            for (int call : systemCalls)
+                if (!nx::test::FilterSystemCall(call, SECCOMP_RET_KILL_PROCESS))
+                    return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QVERIFY2(killed.startsWith(QStringLiteral("<child failed")), qPrintable(killed));
+        QCOMPARE(saveOver(Save::Diet, path), QString());
+        QCOMPARE(Bytes(path), Document(New, road == Road::NewFile ? nx::DocumentForm::Plain
+                                                                  : nx::DocumentForm::Resave));
+        const QStringList left =
+            road == Road::InPlace ? QStringList{"diet.nx2", "link.nx2"} : QStringList{"diet.nx2"};
+        QCOMPARE(Entries(where), left);
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // Where /proc is missing (a chroot, a sandbox, some containers), every road of a save and of
+    // an export saves: the copy takes the road of file systems without unnamed files. The save
+    // runs in a child process whose mount namespace has an empty file system over /proc.
+    void savesWithoutProc_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Road>("road");
+        QTest::newRow("diet, new file") << Save::Diet << Road::NewFile;
+        QTest::newRow("diet, by rename") << Save::Diet << Road::ByRename;
+        QTest::newRow("diet, in place") << Save::Diet << Road::InPlace;
+        QTest::newRow("export, new file") << Save::Export << Road::NewFile;
+        QTest::newRow("export, in place") << Save::Export << Road::InPlace;
+    }
+
+    void savesWithoutProc() {
+        QFETCH(Save, save);
+        QFETCH(Road, road);
+        SKIP_UNLESS_ROOT();
+        const QString path = dietMetOn(road, save);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        QStringList listing = Entries(where);
+        if (road == Road::NewFile)
+            listing = QStringList{QFileInfo(path).fileName()};
+        const QString shown = InChild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+                return QStringLiteral("<no private mount: %1>").arg(qt_error_string(errno));
+            if (QFileInfo::exists(QStringLiteral("/proc/self")))
+                return QStringLiteral("<still a /proc>");
+            return saveOver(save, path);
+        });
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(shown, QString());
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, road == Road::NewFile ? nx::DocumentForm::Plain
+                                                                      : nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
     }
 
     // Links the kernel follows are followed the same way: a relative target, ".." after a link
