@@ -554,8 +554,16 @@ class TestFileRights : public QObject {
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
     // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
-    // Open Diet says where. The next good save of the file removes that backup, and only that.
+    // Open Diet says where. The next good save of the file, in place or by rename, removes that
+    // backup, and only that.
+    void cutWriteInPlaceIsNotOpened_data() {
+        QTest::addColumn<bool>("nextByRename");
+        QTest::newRow("the next save in place") << false;
+        QTest::newRow("the next save by rename") << true;
+    }
+
     void cutWriteInPlaceIsNotOpened() {
+        QFETCH(bool, nextByRename);
         const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
@@ -587,9 +595,13 @@ class TestFileRights : public QObject {
                      prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
                  qPrintable(prompts[0]));
 
+        if (nextByRename)
+            QVERIFY(QFile::remove(where + QStringLiteral("/link.nx2")));
+        const ino_t cut = Identity::Of(path).inode;
         openChanged(Save::Diet, path);
         QCOMPARE(AsOrdinaryUser([&] { return saveOver(Save::Diet, path); }), QString());
         QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Identity::Of(path).inode != cut, nextByRename);
         QCOMPARE(backups(), QStringList{"0-1-abcdef other.nx2"});
         QVERIFY(QFile::remove(otherBackup));
     }
