@@ -606,6 +606,73 @@ class TestFileRights : public QObject {
         QVERIFY(QFile::remove(otherBackup));
     }
 
+    // After Open, the diet's file is replaced by another user with a link to root's private diet
+    // (in that user's folder, so the kernel's protection of links lets it through), or changed by
+    // another program: Save names the file and asks. Cancel writes nothing and the diet stays
+    // unsaved; Save writes it, and the next save asks nothing.
+    void aFileChangedSinceOpenMakesSaveAsk_data() {
+        QTest::addColumn<bool>("swappedForALink");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another user's link, Cancel") << true << int(nx::AnswerCancel);
+        QTest::newRow("another user's link, Save") << true << int(nx::AnswerSave);
+        QTest::newRow("changed by another program, Cancel") << false << int(nx::AnswerCancel);
+        QTest::newRow("changed by another program, Save") << false << int(nx::AnswerSave);
+    }
+
+    void aFileChangedSinceOpenMakesSaveAsk() {
+        QFETCH(bool, swappedForALink);
+        QFETCH(int, answer);
+        if (swappedForALink)
+            SKIP_UNLESS_ROOT();
+        const QString secret = folder(0, 0, 0700) + QStringLiteral("/diet.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(secret, old) && Own(secret, ::geteuid(), ::getegid(), 0600));
+        const QString path = folder(Nobody, NoGroup, 0755) + QStringLiteral("/diet.nx2");
+        QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0644));
+        w->SetDirtyLaundry(false);
+        modals.answerFile(path);
+        w->OpenDiet();
+        modals.takeDialogs();
+        QCOMPARE(nx::test::RowsOf(w->DietList, 5), Old);
+        nx::test::SetRows(w->DietList, New);
+        w->SetDirtyLaundry(true);
+
+        const QByteArray changed("changed by another program\n");
+        const QString target = swappedForALink ? secret : path;
+        if (swappedForALink) {
+            QCOMPARE(AsOrdinaryUser([&] {
+                         const QByteArray name = QFile::encodeName(path);
+                         return ::unlink(name.constData()) == 0 &&
+                                        ::symlink(QFile::encodeName(secret).constData(),
+                                                  name.constData()) == 0
+                                    ? QString()
+                                    : QStringLiteral("<no link>");
+                     }),
+                     QString());
+        } else {
+            QVERIFY(WriteBytes(path, changed));
+        }
+        modals.answer(answer);
+        w->SaveDiet();
+        const QList<ScriptedModals::Message> asked = modals.takeMessages();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].prompt,
+                 QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(asked[0].buttons, int(nx::MsgSaveCancel));
+        QCOMPARE(QFileInfo(path).isSymLink(), swappedForALink);
+        if (answer == nx::AnswerCancel) {
+            QCOMPARE(Bytes(target), swappedForALink ? old : changed);
+            QVERIFY(w->DirtyLaundry());
+            return;
+        }
+        QCOMPARE(Bytes(target), Document(New, nx::DocumentForm::Resave));
+        QVERIFY(!w->DirtyLaundry());
+        w->SetDirtyLaundry(true);
+        w->SaveDiet();
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(Bytes(secret), swappedForALink ? Document(New, nx::DocumentForm::Resave) : old);
+    }
+
     // Two saves of one file written in place: the second waits for the first to finish.
     void aSaveInPlaceWaitsForAnotherOne() {
         const QString where = folder(Nobody, NoGroup, 0755);
