@@ -166,14 +166,6 @@ int openat64(int folder, const char* path, int flags, ...) {
     return real(folder, path, flags, mode);
 }
 
-int openat(int folder, const char* path, int flags, ...) {
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
-    return openat64(folder, path, flags, mode);
-}
+// The same function under both names the headers may call it by.
+int openat(int folder, const char* path, int flags, ...) __attribute__((alias("openat64")));
 }
