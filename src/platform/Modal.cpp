@@ -82,24 +82,26 @@ void KeepDialogSettingsOut() {
 }
 
 // Qt's dialog reads double quotes in the typed text as a list of names ("a" "b"); ours choose one
-// file, so the whole text is its name, quotes and all, in the dialog's folder unless it is a
-// path of its own. A folder typed is opened, as Qt's own dialog does.
+// file, so such a text is one name, quotes and all, in the dialog's folder unless it is a path of
+// its own. A folder typed is opened, as Qt's own dialog does. Any other text, and a file chosen
+// in the list, are Qt's to read. An open dialog refuses a file that isn't there, as Qt's does.
 class OneNameFileDialog final : public QFileDialog {
   public:
     using QFileDialog::QFileDialog;
     QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
 
     void accept() override {
-        const QString typed = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
-        if (typed.isEmpty())
-            return QFileDialog::accept(); // a file selected in the list, or nothing
-        const QFileInfo file(directory(), ExpandHome(typed));
-        if (file.isDir()) {
+        chosen_.clear(); // the dialog may be shown again after a refused name
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const bool oneName = name && name->text().contains(QLatin1Char('"'));
+        const QFileInfo file = oneName ? QFileInfo(directory(), ExpandHome(name->text()))
+                                       : QFileInfo(selectedFiles().value(0));
+        if (oneName && file.isDir()) {
             setDirectory(file.absoluteFilePath());
-            findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clear();
+            name->clear();
             return;
         }
-        if (acceptMode() == AcceptOpen && !file.exists()) {
+        if (acceptMode() == AcceptOpen && !file.filePath().isEmpty() && !file.exists()) {
             QMessageBox box(QMessageBox::Warning, windowTitle(),
                             QFileDialog::tr("%1\nFile not found.\nPlease verify the "
                                             "correct file name was given.")
@@ -109,6 +111,8 @@ class OneNameFileDialog final : public QFileDialog {
             box.exec();
             return;
         }
+        if (!oneName)
+            return QFileDialog::accept();
         chosen_ = file.absoluteFilePath();
         QDialog::accept();
     }
