@@ -149,12 +149,15 @@ void RemoveAbandonedCopies(int folder) {
         return;
     }
     while (const dirent* entry = ::readdir(dir)) {
-        if (!IsCopyName(entry->d_name))
+        struct stat st, named;
+        // Only the user's own copies, looked at before anything is opened; and only while the
+        // name still names the one judged.
+        if (!IsCopyName(entry->d_name) ||
+            ::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         Descriptor copy(::openat(folder, entry->d_name,
                                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat st, named;
-        // Only the user's own copies; and only while the name still names the one judged.
         if (copy.valid() && ::fstat(copy.get(), &st) == 0 && S_ISREG(st.st_mode) &&
             st.st_nlink == 1 && st.st_uid == ::geteuid() && Abandoned(copy.get(), st) &&
             ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&

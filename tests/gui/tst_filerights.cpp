@@ -1145,6 +1145,28 @@ class TestFileRights : public QObject {
         QCOMPARE(backups(), QStringList());
     }
 
+    // The next save removes only copies left behind: one that another save is writing (it holds
+    // the copy's lock) stays, and so do another user's file of such a name and names of another
+    // shape.
+    void theNextSaveRemovesOnlyCopiesLeftBehind() {
+        const QString where = folder(::geteuid(), ::getegid(), 0755);
+        for (const char* name : {".nutrofex-Abandon1", ".nutrofex-InUse123", ".nutrofex-Other123",
+                                 ".nutrofex-Short", ".nutrofex-Too_Long1"})
+            QVERIFY(WriteBytes(where + QLatin1Char('/') + QLatin1String(name), "partial"));
+        QStringList kept{".nutrofex-InUse123", ".nutrofex-Short", ".nutrofex-Too_Long1", "new.nx2"};
+        if (Root) {
+            QVERIFY(Own(where + QStringLiteral("/.nutrofex-Other123"), Nobody, NoGroup, 0644));
+            kept << QStringLiteral(".nutrofex-Other123");
+        }
+        LockHolder writing;
+        QVERIFY(writing.start(where + QStringLiteral("/.nutrofex-InUse123"), 0));
+        openChanged(Save::Diet, QString());
+        w->FileHasGotName = false;
+        QCOMPARE(saveOver(Save::Diet, where + QStringLiteral("/new.nx2")), QString());
+        kept.sort();
+        QCOMPARE(Entries(where), kept);
+    }
+
     // Where /proc is missing (a chroot, a sandbox, some containers), every road of a save and of
     // an export saves: the copy takes the road of file systems without unnamed files. The save
     // runs in a child process whose mount namespace has an empty file system over /proc.
