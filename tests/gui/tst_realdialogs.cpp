@@ -39,7 +39,7 @@ namespace {
 const Rows Diet{{"150", "gm", "A", "7", "Apple, raw"}, {"-", "-", "$", "-20", "End of Breakfast"}};
 const QByteArray Earlier("an earlier file, not a diet\n");
 
-enum class Press { Ok, Cancel, Yes, No, Escape };
+enum class Press { Ok, Cancel, Yes, No, Save, Escape, Return };
 
 // Calls `seen` for each event of a kind that reaches an object.
 class EventCounter final : public QObject {
@@ -83,8 +83,12 @@ class TestRealDialogs : public QObject {
             return real.thenPress(QMessageBox::Yes);
         case Press::No:
             return real.thenPress(QMessageBox::No);
+        case Press::Save:
+            return real.thenPress(QMessageBox::Save);
         case Press::Escape:
             return real.thenEscape();
+        case Press::Return:
+            return real.thenReturn();
         }
     }
 
@@ -137,6 +141,14 @@ class TestRealDialogs : public QObject {
             << int(nx::MsgYesNoCancel) << Press::Cancel << int(nx::AnswerCancel);
         QTest::newRow("Escape of Yes, No, Cancel")
             << int(nx::MsgYesNoCancel) << Press::Escape << int(nx::AnswerCancel);
+        QTest::newRow("Save of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Save << int(nx::AnswerSave);
+        QTest::newRow("Cancel of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Cancel << int(nx::AnswerCancel);
+        QTest::newRow("Escape of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Escape << int(nx::AnswerCancel);
+        QTest::newRow("Return of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Return << int(nx::AnswerCancel);
     }
 
     void everyButtonGivesItsOwnAnswer() {

@@ -59,11 +59,11 @@ void RealModals::thenPress(QMessageBox::StandardButton button) {
     });
 }
 
-void RealModals::thenEscape() {
-    then([this](QDialog* dialog) {
+void RealModals::thenKey(Qt::Key key) {
+    then([this, key](QDialog* dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(dialog))
             seen_ << box->text();
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(dialog, key);
     });
 }
 
