@@ -31,16 +31,50 @@ QList<nx::DietRowCells> DietRows(const nx::ListBox& list) {
     return rows;
 }
 
-// A failed save keeps the earlier file as it was; the user is told, since the diet is still
-// unsaved.
-bool WriteDiet(const nx::ListBox& list, const QString& path, nx::DocumentForm form) {
-    QString error;
-    if (nx::WriteFileSafely(path, nx::WriteDietDocument(DietRows(list), form), &error))
-        return true;
+void SayNotSaved(const QString& path, const QString& error) {
     nx::MsgBox(
         QStringLiteral("The diet was not saved.\n\n%1\n%2").arg(nx::DietNativePath(path), error),
         nx::MsgStopOk, QStringLiteral("Error: Diet Not Saved"));
-    return false;
+}
+
+// A failed save keeps the earlier file as it was; the user is told, since the diet is still
+// unsaved. Gives the version of the file written.
+std::optional<nx::FileVersion> WriteDiet(const nx::ListBox& list, const QString& path,
+                                         nx::DocumentForm form) {
+    QString error;
+    nx::FileVersion written;
+    if (nx::WriteFileSafely(path, nx::WriteDietDocument(DietRows(list), form), &error, &written))
+        return written;
+    SayNotSaved(path, error);
+    return std::nullopt;
+}
+
+// A re-save writes only over the file the diet was read from or last written to, as it was then;
+// when the name now leads to another file (one swapped in, a link) or the file changed (another
+// program, another window), the user decides. Cancel writes nothing.
+std::optional<nx::FileVersion> ResaveDiet(const Nutrofex& w) {
+    if (!w.DietFileVersion)
+        return WriteDiet(*w.DietList, w.DietFile, nx::DocumentForm::Resave);
+    const QByteArray bytes = nx::WriteDietDocument(DietRows(*w.DietList), nx::DocumentForm::Resave);
+    nx::FileVersion expected = *w.DietFileVersion;
+    for (;;) {
+        QString error;
+        nx::FileVersion now;
+        switch (nx::WriteFileIfUnchanged(w.DietFile, bytes, expected, &now, &error)) {
+        case nx::SaveResult::Saved:
+            return now;
+        case nx::SaveResult::Failed:
+            SayNotSaved(w.DietFile, error);
+            return std::nullopt;
+        case nx::SaveResult::Changed:
+            if (nx::MsgBox(
+                    QString::fromLatin1(nx::FileChangedPrompt).arg(nx::DietNativePath(w.DietFile)),
+                    nx::MsgSaveCancel, QString()) != nx::AnswerSave)
+                return std::nullopt;
+            expected = now;
+            break;
+        }
+    }
 }
 
 bool RefusedAsEmpty(const nx::ListBox& list) {
@@ -63,8 +97,9 @@ QString AskForDietFile(const Nutrofex& w) {
 
 // The diet now belongs to this file: it is shown, named for the exports and has no unsaved
 // changes.
-void BindDietToFile(Nutrofex& w, const QString& path) {
+void BindDietToFile(Nutrofex& w, const QString& path, const nx::FileVersion& version) {
     w.DietFile = path;
+    w.DietFileVersion = version;
     w.FileHasGotName = true;
     DietFileName = nx::DietFileNameOf(path);
     w.DietPath->SetCaption(nx::DietNativePath(path));
@@ -88,15 +123,18 @@ QString Refusal(const QFile& file) {
 void Nutrofex::SaveDiet() {
     if (FileHasGotName) {
         // A re-save has no empty test: an empty bound diet is the two signature lines alone.
-        if (WriteDiet(*DietList, DietFile, nx::DocumentForm::Resave))
-            BindDietToFile(*this, DietFile);
+        if (const std::optional<nx::FileVersion> written = ResaveDiet(*this))
+            BindDietToFile(*this, DietFile, *written);
         return;
     }
     if (RefusedAsEmpty(*DietList))
         return;
     const QString path = AskForDietFile(*this);
-    if (!path.isEmpty() && WriteDiet(*DietList, path, nx::DocumentForm::Plain))
-        BindDietToFile(*this, path);
+    if (path.isEmpty())
+        return;
+    if (const std::optional<nx::FileVersion> written =
+            WriteDiet(*DietList, path, nx::DocumentForm::Plain))
+        BindDietToFile(*this, path, *written);
 }
 
 void Nutrofex::SaveDietAs() {
@@ -104,10 +142,14 @@ void Nutrofex::SaveDietAs() {
     if (RefusedAsEmpty(*DietList))
         return;
     const QString path = AskForDietFile(*this);
-    if (path.isEmpty() || !WriteDiet(*DietList, path, nx::DocumentForm::Plain))
+    if (path.isEmpty())
+        return;
+    const std::optional<nx::FileVersion> written =
+        WriteDiet(*DietList, path, nx::DocumentForm::Plain);
+    if (!written)
         return;
     NXMenuBar::Instance().FileSaveDiet()->setEnabled(true);
-    BindDietToFile(*this, path);
+    BindDietToFile(*this, path, *written);
     SaveDietAsCancelled = false;
 }
 
@@ -122,7 +164,8 @@ void Nutrofex::OpenDiet() {
     QFile file;
     QString reason;
     std::optional<QList<nx::DietRowCells>> rows;
-    if (nx::OpenRegularFile(file, path, &reason)) {
+    nx::FileVersion version;
+    if (nx::OpenRegularFile(file, path, &reason, &version)) {
         rows = nx::ReadDietDocument(file);
         if (file.error() != QFileDevice::NoError)
             reason = file.errorString();
@@ -142,7 +185,7 @@ void Nutrofex::OpenDiet() {
     for (const nx::DietRowCells& cells : *rows)
         listRows.append(nx::ListModel::Row(cells.begin(), cells.end()));
     DietList->SetRows(std::move(listRows));
-    BindDietToFile(*this, path);
+    BindDietToFile(*this, path, version);
     RefreshShownAnalysis();
 }
 

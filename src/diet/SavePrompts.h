@@ -5,6 +5,11 @@ class Nutrofex;
 namespace nx {
 
 inline constexpr char SaveCurrentDietPrompt[] = "Do you want to save the current diet?";
+// Asked, with "Save" and "Cancel", before a re-save writes over a file that is no longer the one
+// the diet was read from or last written to; %1 is its path.
+inline constexpr char FileChangedPrompt[] =
+    "%1 has been changed or replaced since the diet was opened or last saved.\n"
+    "Do you want to save the diet over it?";
 
 // What the save prompt before New Diet, Open Diet and a quit lets the command do.
 enum class SavePromptResult {

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/FileVersion.h"
+
 #include <QMainWindow>
 #include <QString>
+
+#include <optional>
 
 namespace nx {
 struct DesignFont;
@@ -34,6 +38,9 @@ class Nutrofex : public QMainWindow {
     bool DirtyLaundry() const { return dirtyLaundry_; }
     void SetDirtyLaundry(bool dirty);
     QString DietFile;
+    // The version of the bound file the diet was read from or last written to; a re-save asks
+    // before it writes over another. None: not known.
+    std::optional<nx::FileVersion> DietFileVersion;
     bool SaveDietAsCancelled = false;
     bool FileHasGotName = false;
     bool SwapPopUp = false;

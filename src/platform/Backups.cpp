@@ -88,6 +88,11 @@ void RemoveBackupsOf(const struct stat& st) {
         return;
     for (const QByteArray& name : NamesStartingWith(folder, BackupPrefix(st.st_dev, st.st_ino)))
         ::unlink(name.constData());
+    // With them, any copy a backup cut off by a kill left there.
+    const Descriptor cache(
+        ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (cache.valid())
+        RemoveAbandonedCopies(cache.get());
 }
 
 QStringList BackupsOf(int file) {

@@ -45,7 +45,8 @@ class Backup {
     QString error_;
 };
 
-// After a good save: the file's backups are of no more use.
+// After a good save: the file's backups are of no more use, nor are copies of backups that a
+// kill cut off.
 void RemoveBackupsOf(const struct stat& st);
 
 // The native paths of the backups of an open file, newest first.

@@ -9,9 +9,12 @@
 namespace nx {
 
 // A new file in a folder that takes a name only once it is complete, so a crash or a kill while
-// it is written leaves nothing in the folder. Where the file system allows it the file has no
-// name at all until then (O_TMPFILE); elsewhere it has a short name of its own, removed again
-// unless the file took its place.
+// it is written leaves nothing in the folder. Where the file system allows it, and /proc can name
+// it then, the file has no name at all until then (O_TMPFILE); elsewhere it has a short name of
+// its own (".nutrofex-" and eight letters), removed again unless the file took its place. A kill
+// can leave such a name behind, or, for the instant between naming an unnamed file and renaming
+// it, a complete copy: the copy holds its lock while it exists, so the next save into the folder
+// can tell one left behind from one in use, and removes it.
 class CopyInFolder {
   public:
     CopyInFolder(int folder, mode_t mode);
@@ -31,6 +34,10 @@ class CopyInFolder {
     Descriptor fd_;
     QByteArray ownName_; // the copy's own name while it has one
 };
+
+// Removes the copies saves into the folder left behind: the user's own, by their name, no longer
+// in use. Nothing happens where the folder can't be listed.
+void RemoveAbandonedCopies(int folder);
 
 // `count` letters and digits picked at random, for names nobody else uses.
 QByteArray RandomLetters(int count);

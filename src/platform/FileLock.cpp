@@ -1,26 +1,49 @@
 #include "platform/FileLock.h"
 
+#include "platform/BusyWait.h"
 #include "platform/SafeFile.h"
 
 #include <QDeadlineTimer>
-#include <QThread>
 
 #include <cerrno>
+#include <optional>
 #include <sys/file.h>
 
 namespace nx {
 
 std::chrono::milliseconds LockWait = DefaultLockWait;
 
+namespace {
+
+constexpr std::chrono::milliseconds PollEvery{20};
+
+// Locks the file system doesn't give: none on an NFS mount without a lock service (ENOLCK), none
+// at all, or one NFS emulates by a byte-range lock that a descriptor it can't use refuses
+// (EBADF). There is no lock there for anyone to honour.
+bool NoLockHere(int code) {
+    return code == ENOLCK || code == EOPNOTSUPP || code == ENOSYS || code == EBADF ||
+           code == EINVAL;
+}
+
+} // namespace
+
 bool LockForWriting(int fd, QString* reason) {
     QDeadlineTimer deadline(LockWait);
+    std::optional<BusyWait> busy;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || deadline.hasExpired()) {
-            *reason = errno == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason)
-                                           : qt_error_string(errno);
+        const int code = errno;
+        if (code == EINTR)
+            continue;
+        if (NoLockHere(code))
+            return true;
+        if (code != EWOULDBLOCK || deadline.hasExpired()) {
+            *reason =
+                code == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
             return false;
         }
-        QThread::msleep(20);
+        if (!busy)
+            busy.emplace();
+        busy->pause(PollEvery);
     }
     return true;
 }

@@ -14,7 +14,9 @@ extern std::chrono::milliseconds LockWait;
 
 // Takes the lock every save of a file takes, whether it rewrites the file or renames a copy over
 // it, from this program or another copy of it: the other save finishes first. After LockWait,
-// "Another program is writing the file."
+// "Another program is writing the file." A file system that gives no lock has none to wait for:
+// the save goes on. While it waits, the windows show a wait cursor and take no input. NFS
+// locks only a descriptor open for writing.
 bool LockForWriting(int fd, QString* reason);
 
 } // namespace nx

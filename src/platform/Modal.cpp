@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
@@ -19,6 +20,8 @@ QMessageBox::StandardButtons ButtonsOf(int buttons) {
         return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgYesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgSaveCancel:
+        return QMessageBox::Save | QMessageBox::Cancel;
     default:
         return QMessageBox::Ok;
     }
@@ -36,8 +39,10 @@ int AnswerOf(QMessageBox::StandardButton pressed, int buttons) {
         return AnswerYes;
     case QMessageBox::No:
         return AnswerNo;
+    case QMessageBox::Save:
+        return AnswerSave;
     default:
-        return buttons == MsgOkCancel || buttons == MsgYesNoCancel ? AnswerCancel : AnswerOk;
+        return IsQuestion(buttons) ? AnswerCancel : AnswerOk;
     }
 }
 
@@ -76,6 +81,55 @@ void KeepDialogSettingsOut() {
     (void)done;
 }
 
+// Qt's dialog reads double quotes in the typed text as a list of names ("a" "b"); ours choose one
+// file, so such a text is one name, quotes and all, in the dialog's folder unless it is a path of
+// its own. A folder typed is opened, as Qt's own dialog does. Any other text, and a file chosen
+// in the list, are Qt's to read. An open dialog refuses a file that isn't there, as Qt's does.
+class OneNameFileDialog final : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    QString chosen() const { return chosen_.isEmpty() ? selectedFiles().value(0) : chosen_; }
+
+    void accept() override {
+        chosen_.clear(); // the dialog may be shown again after a refused name
+        auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const bool oneName = name && name->text().contains(QLatin1Char('"'));
+        const QFileInfo file = oneName ? QFileInfo(directory(), ExpandHome(name->text()))
+                                       : QFileInfo(selectedFiles().value(0));
+        if (oneName && file.isDir()) {
+            setDirectory(file.absoluteFilePath());
+            name->clear();
+            return;
+        }
+        if (acceptMode() == AcceptOpen && !file.filePath().isEmpty() && !file.exists()) {
+            QMessageBox box(QMessageBox::Warning, windowTitle(),
+                            QFileDialog::tr("%1\nFile not found.\nPlease verify the "
+                                            "correct file name was given.")
+                                .arg(file.fileName()),
+                            QMessageBox::Ok, this);
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+            return;
+        }
+        if (!oneName)
+            return QFileDialog::accept();
+        chosen_ = file.absoluteFilePath();
+        QDialog::accept();
+    }
+
+  private:
+    // "~" and "~/…" name the home folder, as in Qt's own dialog, unless the folder holds such a
+    // name itself.
+    QString ExpandHome(const QString& typed) const {
+        const bool home = typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/"));
+        if (!home || directory().exists(typed))
+            return typed;
+        return QDir::homePath() + typed.mid(1);
+    }
+
+    QString chosen_;
+};
+
 // The real dialogs. Only reached when no test handler is installed. Qt's own dialog, not the
 // desktop's, which keeps its own records.
 class WidgetModals final : public ModalHandler {
@@ -88,20 +142,27 @@ class WidgetModals final : public ModalHandler {
         if (buttons == MsgStopOk)
             box.setIcon(QMessageBox::Critical);
         box.setStandardButtons(ButtonsOf(buttons));
+        // Writing over a file that changed is never what Return does by itself.
+        if (buttons == MsgSaveCancel)
+            box.setDefaultButton(QMessageBox::Cancel);
         box.exec();
         return AnswerOf(box.standardButton(box.clickedButton()), buttons);
     }
     void beep() override { QApplication::beep(); }
     QString openFile(const QString& filter, const QString& folder) override {
         KeepDialogSettingsOut();
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), QString(),
-                                            DialogStartFolder(folder), filter, nullptr,
-                                            QFileDialog::DontUseNativeDialog);
+        OneNameFileDialog dialog(QApplication::activeWindow(), QString(), DialogStartFolder(folder),
+                                 filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        // Qt's dialog would keep Open disabled for a name with quotes, whose words don't exist;
+        // that the file exists is checked on accepting.
+        dialog.setFileMode(QFileDialog::AnyFile);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
     }
     QString saveFile(const SaveDialogRequest& r) override {
         const QString title = r.title.isEmpty() ? r.prompt : r.title;
         KeepDialogSettingsOut();
-        QFileDialog dialog(QApplication::activeWindow(), title);
+        OneNameFileDialog dialog(QApplication::activeWindow(), title);
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The dialog would ask about the name as typed; the question is ours, about the file
@@ -114,9 +175,9 @@ class WidgetModals final : public ModalHandler {
         dialog.setDirectory(DialogStartFolder(r.folder));
         dialog.selectFile(r.suggestedName);
         for (;;) {
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            if (dialog.exec() != QDialog::Accepted || dialog.chosen().isEmpty())
                 return {};
-            const QString path = WithExtension(dialog.selectedFiles().constFirst(), r.extension);
+            const QString path = WithExtension(dialog.chosen(), r.extension);
             const QFileInfo chosen(path);
             if (chosen.isDir()) {
                 SayItIsAFolder(&dialog, dialog.windowTitle(), path);

@@ -7,8 +7,19 @@
 namespace nx {
 
 // Button sets and answers as the handlers know them.
-enum MsgButtons { MsgOk = 0, MsgOkCancel = 1, MsgYesNoCancel = 3, MsgStopOk = 16 };
-enum MsgAnswer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7 };
+enum MsgButtons {
+    MsgOk = 0,
+    MsgOkCancel = 1,
+    MsgYesNoCancel = 3,
+    MsgStopOk = 16,
+    MsgSaveCancel = 32
+};
+enum MsgAnswer { AnswerOk = 1, AnswerCancel = 2, AnswerYes = 6, AnswerNo = 7, AnswerSave = 8 };
+
+// Whether a button set asks a question, whose box closed without a button gives Cancel.
+inline bool IsQuestion(int buttons) {
+    return buttons == MsgOkCancel || buttons == MsgYesNoCancel || buttons == MsgSaveCancel;
+}
 
 // What a save dialog is asked for.
 struct SaveDialogRequest {

@@ -26,14 +26,36 @@ QString ErrnoText(int code) {
 // How often a save starts over when the file it waited for was replaced in the meantime.
 constexpr int MostAttempts = 10;
 
-enum class Outcome { Saved, Failed, Again };
+enum class Outcome { Saved, Failed, Again, Changed };
+
+// What a save is to find, and where it says what it found or wrote; no check without `expected`.
+struct VersionCheck {
+    const FileVersion* expected = nullptr;
+    FileVersion* now = nullptr;
+
+    bool changed(const FileVersion& found) const {
+        if (now)
+            *now = found;
+        return expected && found != *expected;
+    }
+    void written(int file) const {
+        struct stat st;
+        if (now && ::fstat(file, &st) == 0)
+            *now = FileVersion::Of(st);
+    }
+};
 
 // A new file: complete before it takes its name, so a failure or a kill leaves nothing. It is
 // created as any new file is: the umask, or the folder's default ACL, decides its rights.
-Outcome WriteNewFile(const FileInFolder& place, const QByteArray& bytes, QString* reason) {
+Outcome WriteNewFile(const FileInFolder& place, const QByteArray& bytes, const VersionCheck& check,
+                     QString* reason) {
+    if (check.changed(FileVersion()))
+        return Outcome::Changed;
     CopyInFolder copy(place.folder.get(), 0666);
-    if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.replace(place.name))
+    if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.replace(place.name)) {
+        check.written(copy.fd());
         return Outcome::Saved;
+    }
     *reason = ErrnoText(errno);
     return Outcome::Failed;
 }
@@ -55,10 +77,30 @@ Descriptor OpenExamined(const FileInFolder& place, const struct stat& old, int a
     return file;
 }
 
-// Any descriptor a lock can be taken on: reading, or writing when the file may not be read.
-Descriptor OpenToLock(const FileInFolder& place, const struct stat& old) {
-    Descriptor file = OpenExamined(place, old, O_RDONLY);
-    return file.valid() || errno != EACCES ? std::move(file) : OpenExamined(place, old, O_WRONLY);
+bool WriteRefused(int code) {
+    return code == EACCES || code == EPERM || code == EROFS || code == ETXTBSY;
+}
+
+// The descriptor a save holds the file's lock on and does everything through: NFS locks only a
+// descriptor open for writing, and SMB refuses every other descriptor of a locked file.
+struct LockedFile {
+    Descriptor file;
+    int notWritable = 0; // why it could be opened only for reading; 0: open for writing
+};
+
+// For reading and writing; for writing alone where the file may not be read; for reading only
+// where writing is refused, so the refusal can be said.
+LockedFile OpenToLock(const FileInFolder& place, const struct stat& old) {
+    LockedFile locked{OpenExamined(place, old, O_RDWR)};
+    if (locked.file.valid() || !WriteRefused(errno))
+        return locked;
+    const int refused = errno;
+    locked.file = OpenExamined(place, old, O_WRONLY);
+    if (locked.file.valid() || !WriteRefused(errno))
+        return locked;
+    locked.file = OpenExamined(place, old, O_RDONLY);
+    locked.notWritable = refused;
+    return locked;
 }
 
 // Whether the name still names the locked file: another save may have replaced it meanwhile.
@@ -97,7 +139,7 @@ enum class Replaced { Yes, Failed, NotThisWay };
 // over it. NotThisWay, leaving nothing behind, when the copy can't be given all of it. The rights
 // a write clears are given after the content.
 Replaced ReplaceByRename(const FileInFolder& place, int original, const struct stat& old,
-                         const QByteArray& bytes, QString* reason) {
+                         const QByteArray& bytes, const VersionCheck& check, QString* reason) {
     if (!RenameCanKeepName(place.folder.get(), old))
         return Replaced::NotThisWay;
     const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(original, old);
@@ -110,40 +152,43 @@ Replaced ReplaceByRename(const FileInFolder& place, int original, const struct s
     }
     if (!SetWriteClearedRights(copy.fd(), *rights) || !HasOwnerAndMode(copy.fd(), old))
         return Replaced::NotThisWay;
-    if (copy.replace(place.name))
+    if (copy.replace(place.name)) {
+        check.written(copy.fd());
         return Replaced::Yes;
+    }
     *reason = ErrnoText(errno);
     return Replaced::Failed;
 }
 
-// Writes the file itself, so it stays the same file for every name and owner it has. Its
-// earlier content waits in a whole backup before the file is touched.
-bool RewriteInPlace(const FileInFolder& place, const struct stat& old, const QByteArray& bytes,
-                    QString* error) {
-    Descriptor file = OpenExamined(place, old, O_RDWR);
-    if (!file.valid()) {
-        *error = errno != 0 ? ErrnoText(errno) : QString::fromLatin1(FileInUseReason);
+// Writes the file itself, through the locked descriptor, so it stays the same file for every
+// name and owner it has. Its earlier content waits in a whole backup before the file is touched.
+bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByteArray& name,
+                    const QByteArray& bytes, const VersionCheck& check, QString* error) {
+    const int file = locked.file.get();
+    if (locked.notWritable != 0) {
+        *error = ErrnoText(locked.notWritable);
         return false;
     }
-    const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(file.get(), old);
-    Backup backup(file.get(), old, place.name);
+    const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(file, old);
+    Backup backup(file, old, name);
     if (!rights || !backup.error().isEmpty()) {
         *error = rights ? backup.error() : ErrnoText(errno);
         return false;
     }
-    const bool written = WriteContent(file.get(), bytes);
+    const bool written = WriteContent(file, bytes);
     const int code = errno;
     // Wherever the user may set them; elsewhere the kernel's clearing stands.
-    (void)SetWriteClearedRights(file.get(), *rights);
+    (void)SetWriteClearedRights(file, *rights);
     if (written) {
+        check.written(file);
         RemoveBackupsOf(old);
         return true;
     }
     *error = ErrnoText(code);
     // Put the earlier content back; keep the backup when even that fails.
-    if (CopyContent(backup.fd(), file.get())) {
+    if (CopyContent(backup.fd(), file)) {
         backup.remove();
-        (void)SetWriteClearedRights(file.get(), *rights);
+        (void)SetWriteClearedRights(file, *rights);
     } else {
         *error += QStringLiteral("\nThe earlier content is kept in %1.").arg(backup.path());
     }
@@ -151,11 +196,12 @@ bool RewriteInPlace(const FileInFolder& place, const struct stat& old, const QBy
 }
 
 // One try at saving over whatever the name names now.
-Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, QString* reason) {
+Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, const VersionCheck& check,
+               QString* reason) {
     struct stat old;
     if (::fstatat(place.folder.get(), place.name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
-            return WriteNewFile(place, bytes, reason);
+            return WriteNewFile(place, bytes, check, reason);
         *reason = ErrnoText(errno);
         return Outcome::Failed;
     }
@@ -163,18 +209,22 @@ Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, QString* reas
         *reason = QString::fromLatin1(S_ISDIR(old.st_mode) ? FolderReason : NotARegularFileReason);
         return Outcome::Failed;
     }
-    const Descriptor file = OpenToLock(place, old);
-    if (!file.valid() && errno == 0)
+    const LockedFile locked = OpenToLock(place, old);
+    const int file = locked.file.get();
+    if (!locked.file.valid() && errno == 0)
         return Outcome::Again;
-    if (!file.valid()) {
+    if (!locked.file.valid()) {
         *reason = ErrnoText(errno);
         return Outcome::Failed;
     }
-    if (!MayWrite(file.get(), old, reason) || !LockForWriting(file.get(), reason))
+    if (!MayWrite(file, old, reason) || !LockForWriting(file, reason))
         return Outcome::Failed;
-    if (!StillNamed(place, file.get()))
+    struct stat now;
+    if (!StillNamed(place, file) || ::fstat(file, &now) != 0)
         return Outcome::Again;
-    switch (ReplaceByRename(place, file.get(), old, bytes, reason)) {
+    if (check.changed(FileVersion::Of(now)))
+        return Outcome::Changed;
+    switch (ReplaceByRename(place, file, old, bytes, check, reason)) {
     case Replaced::Yes:
         RemoveBackupsOf(old);
         return Outcome::Saved;
@@ -183,32 +233,47 @@ Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, QString* reas
     case Replaced::NotThisWay:
         break;
     }
-    return RewriteInPlace(place, old, bytes, reason) ? Outcome::Saved : Outcome::Failed;
+    return RewriteInPlace(locked, old, place.name, bytes, check, reason) ? Outcome::Saved
+                                                                         : Outcome::Failed;
+}
+
+SaveResult Save(const QString& path, const QByteArray& bytes, const VersionCheck& check,
+                QString* error) {
+    QString ignored;
+    QString& reason = error ? *error : ignored;
+    // A symbolic link stays: what it points to is written, where following it is safe.
+    const std::optional<FileInFolder> place = FollowLinksSafely(QFile::encodeName(path), &reason);
+    if (!place)
+        return SaveResult::Failed;
+    RemoveAbandonedCopies(place->folder.get());
+    for (int attempt = 0; attempt < MostAttempts; ++attempt) {
+        switch (SaveIn(*place, bytes, check, &reason)) {
+        case Outcome::Saved:
+            return SaveResult::Saved;
+        case Outcome::Failed:
+            return SaveResult::Failed;
+        case Outcome::Changed:
+            return SaveResult::Changed;
+        case Outcome::Again:
+            break;
+        }
+    }
+    reason = QString::fromLatin1(FileInUseReason);
+    return SaveResult::Failed;
 }
 
 void IgnoreSignal(int) {}
 
 } // namespace
 
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error) {
-    QString ignored;
-    QString& reason = error ? *error : ignored;
-    // A symbolic link stays: what it points to is written, where following it is safe.
-    const std::optional<FileInFolder> place = FollowLinksSafely(QFile::encodeName(path), &reason);
-    if (!place)
-        return false;
-    for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-        switch (SaveIn(*place, bytes, &reason)) {
-        case Outcome::Saved:
-            return true;
-        case Outcome::Failed:
-            return false;
-        case Outcome::Again:
-            break;
-        }
-    }
-    reason = QString::fromLatin1(FileInUseReason);
-    return false;
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error,
+                     FileVersion* written) {
+    return Save(path, bytes, VersionCheck{nullptr, written}, error) == SaveResult::Saved;
+}
+
+SaveResult WriteFileIfUnchanged(const QString& path, const QByteArray& bytes,
+                                const FileVersion& expected, FileVersion* now, QString* error) {
+    return Save(path, bytes, VersionCheck{&expected, now}, error);
 }
 
 void KeepFileSizeLimitFromEndingTheProgram() {
@@ -219,7 +284,7 @@ void KeepFileSizeLimitFromEndingTheProgram() {
     ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
-bool OpenRegularFile(QFile& file, const QString& path, QString* error) {
+bool OpenRegularFile(QFile& file, const QString& path, QString* error, FileVersion* version) {
     QString ignored;
     QString& reason = error ? *error : ignored;
     // Non-blocking: opening a named pipe would otherwise wait for a writer.
@@ -238,6 +303,8 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error) {
         reason = QString::fromLatin1(S_ISDIR(st.st_mode) ? FolderReason : NotARegularFileReason);
         return false;
     }
+    if (version)
+        *version = FileVersion::Of(st);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileVersion.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -29,18 +31,32 @@ inline constexpr char FileInUseReason[] = "Another program is writing the file."
 // hard links: it is replaced by a copy that is given all of them, or, where that can't be done,
 // written in place, its earlier content kept in a backup in the user's cache folder until the
 // new content is complete (and put back when writing fails). Either way the save holds the file's
-// lock. A file the user may not write is refused, and for root a file without any write
+// lock, where the file system gives one, and does everything to the file through the descriptor
+// that holds it. A file the user may not write is refused, and for root a file without any write
 // permission; so is anything that is not a regular file. Symbolic links are followed only where
-// the kernel's protection of links would follow them.
-bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// the kernel's protection of links would follow them. Copies that earlier saves into the folder
+// left behind (killed, or cut off by a crash) are removed.
+// `written`: the version of the file written.
+bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr,
+                     FileVersion* written = nullptr);
+
+enum class SaveResult { Saved, Failed, Changed };
+
+// The same, but only over the very file `expected` describes, in that state (no file: only where
+// the name leads to none). Changed, with nothing written, when the name now leads to another
+// file or the file changed; `now` then says what it leads to, and after a save what was written.
+SaveResult WriteFileIfUnchanged(const QString& path, const QByteArray& bytes,
+                                const FileVersion& expected, FileVersion* now, QString* error);
 
 // A write past the file-size limit then fails like any other (EFBIG) instead of ending the
 // program. Called once at start-up.
 void KeepFileSizeLimitFromEndingTheProgram();
 
 // Opens a regular file for reading. Anything else (a folder, a named pipe, a device) is refused
-// at once, without waiting for a writer or reading a byte.
-bool OpenRegularFile(QFile& file, const QString& path, QString* error = nullptr);
+// at once, without waiting for a writer or reading a byte. `version` is the file's before a byte
+// is read.
+bool OpenRegularFile(QFile& file, const QString& path, QString* error = nullptr,
+                     FileVersion* version = nullptr);
 
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<QByteArray> ReadWholeFile(const QString& path);

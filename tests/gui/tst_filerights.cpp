@@ -10,6 +10,7 @@
 #include "ScriptedModals.h"
 #include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
+#include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/Controls.h"
 #include "platform/FileLock.h"
@@ -252,6 +253,13 @@ QStringList Entries(const QString& folder) {
 // What O_TMPFILE adds to O_DIRECTORY.
 constexpr quint32 UnnamedFileFlag = 020000000;
 
+// In a child process: the file system has no unnamed files from now on, as FAT, exFAT, NTFS and
+// NFS have none.
+bool WithoutUnnamedFiles() {
+    return nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
+                                      UnnamedFileFlag);
+}
+
 // How a save meets the file it writes.
 enum class Road { NewFile, ByRename, InPlace };
 
@@ -301,6 +309,10 @@ class TestFileRights : public QObject {
     void openChanged(Save save, const QString& path, const Rows& rows = New) {
         nx::test::SetRows(w->DietList, rows);
         w->DietFile = path;
+        struct stat st;
+        w->DietFileVersion.reset();
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            w->DietFileVersion = nx::FileVersion::Of(st);
         w->FileHasGotName = true;
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);
@@ -378,6 +390,9 @@ class TestFileRights : public QObject {
                 << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0444 << false
                 << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
             // What chmod u-w leaves: the group and others may write it, its owner may not.
+            row("own file its owner may write but not read")
+                << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0200 << false
+                << rlim_t(0) << "";
             row("own file its owner may not write")
                 << save << Nobody << NoGroup << 0755 << Nobody << NoGroup << 0464 << false
                 << rlim_t(0) << QString::fromLatin1(nx::ReadOnlyFileReason);
@@ -539,8 +554,16 @@ class TestFileRights : public QObject {
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
     // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
-    // Open Diet says where. The next good save of the file removes that backup, and only that.
+    // Open Diet says where. The next good save of the file, in place or by rename, removes that
+    // backup, and only that.
+    void cutWriteInPlaceIsNotOpened_data() {
+        QTest::addColumn<bool>("nextByRename");
+        QTest::newRow("the next save in place") << false;
+        QTest::newRow("the next save by rename") << true;
+    }
+
     void cutWriteInPlaceIsNotOpened() {
+        QFETCH(bool, nextByRename);
         const QString where = folder(Nobody, NoGroup, 0755);
         const QString path = where + QStringLiteral("/shared.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
@@ -572,11 +595,82 @@ class TestFileRights : public QObject {
                      prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
                  qPrintable(prompts[0]));
 
+        if (nextByRename)
+            QVERIFY(QFile::remove(where + QStringLiteral("/link.nx2")));
+        const ino_t cut = Identity::Of(path).inode;
         openChanged(Save::Diet, path);
         QCOMPARE(AsOrdinaryUser([&] { return saveOver(Save::Diet, path); }), QString());
         QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Identity::Of(path).inode != cut, nextByRename);
         QCOMPARE(backups(), QStringList{"0-1-abcdef other.nx2"});
         QVERIFY(QFile::remove(otherBackup));
+    }
+
+    // After Open, the diet's file is replaced by another user with a link to root's private diet
+    // (in that user's folder, so the kernel's protection of links lets it through), or changed by
+    // another program: Save names the file and asks. Cancel writes nothing and the diet stays
+    // unsaved; Save writes it, and the next save asks nothing.
+    void aFileChangedSinceOpenMakesSaveAsk_data() {
+        QTest::addColumn<bool>("swappedForALink");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("another user's link, Cancel") << true << int(nx::AnswerCancel);
+        QTest::newRow("another user's link, Save") << true << int(nx::AnswerSave);
+        QTest::newRow("changed by another program, Cancel") << false << int(nx::AnswerCancel);
+        QTest::newRow("changed by another program, Save") << false << int(nx::AnswerSave);
+    }
+
+    void aFileChangedSinceOpenMakesSaveAsk() {
+        QFETCH(bool, swappedForALink);
+        QFETCH(int, answer);
+        if (swappedForALink)
+            SKIP_UNLESS_ROOT();
+        const QString secret = folder(0, 0, 0700) + QStringLiteral("/diet.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(secret, old) && Own(secret, ::geteuid(), ::getegid(), 0600));
+        const QString path = folder(Nobody, NoGroup, 0755) + QStringLiteral("/diet.nx2");
+        QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0644));
+        w->SetDirtyLaundry(false);
+        modals.answerFile(path);
+        w->OpenDiet();
+        modals.takeDialogs();
+        QCOMPARE(nx::test::RowsOf(w->DietList, 5), Old);
+        nx::test::SetRows(w->DietList, New);
+        w->SetDirtyLaundry(true);
+
+        const QByteArray changed("changed by another program\n");
+        const QString target = swappedForALink ? secret : path;
+        if (swappedForALink) {
+            QCOMPARE(AsOrdinaryUser([&] {
+                         const QByteArray name = QFile::encodeName(path);
+                         return ::unlink(name.constData()) == 0 &&
+                                        ::symlink(QFile::encodeName(secret).constData(),
+                                                  name.constData()) == 0
+                                    ? QString()
+                                    : QStringLiteral("<no link>");
+                     }),
+                     QString());
+        } else {
+            QVERIFY(WriteBytes(path, changed));
+        }
+        modals.answer(answer);
+        w->SaveDiet();
+        const QList<ScriptedModals::Message> asked = modals.takeMessages();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].prompt,
+                 QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(asked[0].buttons, int(nx::MsgSaveCancel));
+        QCOMPARE(QFileInfo(path).isSymLink(), swappedForALink);
+        if (answer == nx::AnswerCancel) {
+            QCOMPARE(Bytes(target), swappedForALink ? old : changed);
+            QVERIFY(w->DirtyLaundry());
+            return;
+        }
+        QCOMPARE(Bytes(target), Document(New, nx::DocumentForm::Resave));
+        QVERIFY(!w->DirtyLaundry());
+        w->SetDirtyLaundry(true);
+        w->SaveDiet();
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(Bytes(secret), swappedForALink ? Document(New, nx::DocumentForm::Resave) : old);
     }
 
     // Two saves of one file written in place: the second waits for the first to finish.
@@ -710,9 +804,9 @@ class TestFileRights : public QObject {
     }
 
     // A folder swapped for a link to a private folder, over and over, while its diet is saved:
-    // each save writes into the folder it looked at, so the private diet is written only where
-    // the link may be followed, and then as that diet, keeping its owner and mode; nothing is
-    // left in either folder.
+    // each save writes into the folder it looked at, so the private diet is reached only where
+    // the link may be followed, and then the save asks, since it is another file than the one
+    // opened: Cancel leaves it as it was. Nothing is left in either folder.
     void folderSwappedForALinkWhileSaving_data() {
         QTest::addColumn<uid_t>("sharedOwner");
         QTest::addColumn<int>("sharedMode");
@@ -731,7 +825,6 @@ class TestFileRights : public QObject {
         const QString privateFolder = folder(0, 0, 0700);
         const QString privateDiet = privateFolder + QStringLiteral("/diet.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
-        const QByteArray saved = Document(New, nx::DocumentForm::Resave);
         QVERIFY(WriteBytes(privateDiet, old) && Own(privateDiet, 0, 0, 0600));
         const Identity privateIdentity = Identity::Of(privateDiet);
 
@@ -753,10 +846,15 @@ class TestFileRights : public QObject {
                 const QString shown = saveOver(Save::Diet, w->DietFile);
                 if (!shown.isEmpty())
                     refusals << shown;
+                // A question nobody queued an answer for is answered with Cancel.
+                modals.reset();
             }
         }
+        const QString question =
+            QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(w->DietFile));
         for (const QString& shown : refusals)
-            QVERIFY2(!linkFollowed && shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
+            QVERIFY2(linkFollowed ? shown == question
+                                  : shown.endsWith(QLatin1String(nx::UnsafeLinkReason)),
                      qPrintable(shown));
         const QString realNow = QFileInfo(real).isSymLink() ? link : real;
         QVERIFY(!QFileInfo(realNow).isSymLink());
@@ -766,10 +864,7 @@ class TestFileRights : public QObject {
         QCOMPARE((Identity{0, now.owner, now.group, now.mode, now.links}),
                  (Identity{0, privateIdentity.owner, privateIdentity.group, privateIdentity.mode,
                            privateIdentity.links}));
-        if (!linkFollowed)
-            QCOMPARE(Bytes(privateDiet), old);
-        else
-            QVERIFY(Bytes(privateDiet) == old || Bytes(privateDiet) == saved);
+        QCOMPARE(Bytes(privateDiet), old);
         const Identity other = Identity::Of(realNow + QStringLiteral("/diet.nx2"));
         QCOMPARE((Identity{0, other.owner, other.group, other.mode, 1}),
                  (Identity{0, Nobody, NoGroup, 0666, 1}));
@@ -903,6 +998,42 @@ class TestFileRights : public QObject {
         QCOMPARE(backups(), QStringList());
     }
 
+    // The other program replaces the file by rename before it lets go of its lock: the save
+    // writes the file now named, never the one it waited for, which only its other name still
+    // names. A diet asks first, as the file is no longer the one opened; an export just writes.
+    void aFileReplacedWhileTheSaveWaits_data() {
+        QTest::addColumn<Save>("save");
+        QTest::newRow("diet") << Save::Diet;
+        QTest::newRow("export") << Save::Export;
+    }
+
+    void aFileReplacedWhileTheSaveWaits() {
+        QFETCH(Save, save);
+        const QString path = dietMetOn(Road::InPlace, save);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QStringList listing = Entries(where);
+        LockHolder other;
+        QVERIFY(other.start(path, 300, "the other program's\n"));
+        if (save == Save::Diet)
+            modals.answer(nx::AnswerSave);
+        const QString shown = saveOver(save, path);
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(
+            shown,
+            save == Save::Diet
+                ? QString::fromLatin1(nx::FileChangedPrompt).arg(QDir::toNativeSeparators(path))
+                : QString());
+        QCOMPARE(Bytes(where + QStringLiteral("/link.nx2")),
+                 Document(Old, nx::DocumentForm::Plain));
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
+    }
+
     // A save killed before its copy takes the file's place leaves nothing beside the file, nor
     // a backup, and the file as it was.
     void aKillBeforeTheRenameLeavesNothing_data() {
@@ -938,26 +1069,145 @@ class TestFileRights : public QObject {
     }
 
     // Where the file system has no unnamed files, the copy has a short name of its own until it
-    // takes the file's place, and that name is gone after.
+    // takes the file's place, and that name is gone after, also when the save fails.
     void savesWithoutUnnamedFiles_data() {
         QTest::addColumn<Road>("road");
-        QTest::newRow("new file") << Road::NewFile;
-        QTest::newRow("by rename") << Road::ByRename;
+        QTest::addColumn<bool>("diskFull");
+        QTest::newRow("new file") << Road::NewFile << false;
+        QTest::newRow("by rename") << Road::ByRename << false;
+        QTest::newRow("new file, the disk full") << Road::NewFile << true;
+        QTest::newRow("by rename, the disk full") << Road::ByRename << true;
     }
 
     void savesWithoutUnnamedFiles() {
         QFETCH(Road, road);
+        QFETCH(bool, diskFull);
         const QString path = dietMetOn(road);
         QVERIFY(!path.isEmpty());
+        const QStringList listing = Entries(QFileInfo(path).path());
         const QString shown = InChild([&] {
-            if (!nx::test::FilterSystemCall(__NR_openat, SECCOMP_RET_ERRNO | EOPNOTSUPP, 2,
-                                            UnnamedFileFlag))
+            if (!WithoutUnnamedFiles() || (diskFull && !FailWritesAtOffsets(ENOSPC)))
                 return QStringLiteral("<no filter>");
             return saveOver(Save::Diet, path);
         });
+        if (diskFull) {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + qt_error_string(ENOSPC)),
+                     qPrintable(shown));
+            QCOMPARE(Entries(QFileInfo(path).path()), listing);
+            return;
+        }
         QCOMPARE(shown, QString());
         QVERIFY(Bytes(path).startsWith("Kestrelbay"));
         QCOMPARE(Entries(QFileInfo(path).path()), QStringList{"diet.nx2"});
+    }
+
+    // There a save killed at any point may leave its copy beside the diet, or beside the backups
+    // in the cache: the next save into the folder removes it, and nothing of the program's is
+    // left.
+    void aKillWithoutUnnamedFilesIsClearedByTheNextSave_data() {
+        QTest::addColumn<Road>("road");
+        QTest::addColumn<QList<int>>("systemCalls"); // killed at the first call of any of them
+        const std::pair<const char*, QList<int>> calls[] = {
+            {"locking", {__NR_flock}},
+            {"the first write", {__NR_pwrite64}},
+            {"the first flush", {__NR_fdatasync}},
+            {"setting the length", {__NR_ftruncate}},
+            {"putting it on the disk", {__NR_fsync}},
+            {"the rename", {__NR_renameat, __NR_renameat2}}};
+        for (const auto& [when, call] : calls) {
+            QTest::addRow("new file, at %s", when) << Road::NewFile << call;
+            QTest::addRow("by rename, at %s", when) << Road::ByRename << call;
+            QTest::addRow("in place, at %s", when) << Road::InPlace << call;
+        }
+    }
+
+    void aKillWithoutUnnamedFilesIsClearedByTheNextSave() {
+        QFETCH(Road, road);
+        QFETCH(QList<int>, systemCalls);
+        const QString path = dietMetOn(road);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        const QString killed = InChild([&] {
+            if (!WithoutUnnamedFiles())
+                return QStringLiteral("<no filter>");
+            for (int call : systemCalls)
+                if (!nx::test::FilterSystemCall(call, SECCOMP_RET_KILL_PROCESS))
+                    return QStringLiteral("<no filter>");
+            return saveOver(Save::Diet, path);
+        });
+        QVERIFY2(killed.startsWith(QStringLiteral("<child failed")), qPrintable(killed));
+        QCOMPARE(saveOver(Save::Diet, path), QString());
+        QCOMPARE(Bytes(path), Document(New, road == Road::NewFile ? nx::DocumentForm::Plain
+                                                                  : nx::DocumentForm::Resave));
+        const QStringList left =
+            road == Road::InPlace ? QStringList{"diet.nx2", "link.nx2"} : QStringList{"diet.nx2"};
+        QCOMPARE(Entries(where), left);
+        QCOMPARE(backups(), QStringList());
+    }
+
+    // The next save removes only copies left behind: one that another save is writing (it holds
+    // the copy's lock) stays, and so do another user's file of such a name and names of another
+    // shape.
+    void theNextSaveRemovesOnlyCopiesLeftBehind() {
+        const QString where = folder(::geteuid(), ::getegid(), 0755);
+        for (const char* name : {".nutrofex-Abandon1", ".nutrofex-InUse123", ".nutrofex-Other123",
+                                 ".nutrofex-Short", ".nutrofex-Too_Long1"})
+            QVERIFY(WriteBytes(where + QLatin1Char('/') + QLatin1String(name), "partial"));
+        QStringList kept{".nutrofex-InUse123", ".nutrofex-Short", ".nutrofex-Too_Long1", "new.nx2"};
+        if (Root) {
+            QVERIFY(Own(where + QStringLiteral("/.nutrofex-Other123"), Nobody, NoGroup, 0644));
+            kept << QStringLiteral(".nutrofex-Other123");
+        }
+        LockHolder writing;
+        QVERIFY(writing.start(where + QStringLiteral("/.nutrofex-InUse123"), 0));
+        openChanged(Save::Diet, QString());
+        w->FileHasGotName = false;
+        QCOMPARE(saveOver(Save::Diet, where + QStringLiteral("/new.nx2")), QString());
+        kept.sort();
+        QCOMPARE(Entries(where), kept);
+    }
+
+    // Where /proc is missing (a chroot, a sandbox, some containers), every road of a save and of
+    // an export saves: the copy takes the road of file systems without unnamed files. The save
+    // runs in a child process whose mount namespace has an empty file system over /proc.
+    void savesWithoutProc_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Road>("road");
+        QTest::newRow("diet, new file") << Save::Diet << Road::NewFile;
+        QTest::newRow("diet, by rename") << Save::Diet << Road::ByRename;
+        QTest::newRow("diet, in place") << Save::Diet << Road::InPlace;
+        QTest::newRow("export, new file") << Save::Export << Road::NewFile;
+        QTest::newRow("export, in place") << Save::Export << Road::InPlace;
+    }
+
+    void savesWithoutProc() {
+        QFETCH(Save, save);
+        QFETCH(Road, road);
+        SKIP_UNLESS_ROOT();
+        const QString path = dietMetOn(road, save);
+        QVERIFY(!path.isEmpty());
+        const QString where = QFileInfo(path).path();
+        QStringList listing = Entries(where);
+        if (road == Road::NewFile)
+            listing = QStringList{QFileInfo(path).fileName()};
+        const QString shown = InChild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 ||
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", "/proc", "tmpfs", 0, "size=4k") != 0)
+                return QStringLiteral("<no private mount: %1>").arg(qt_error_string(errno));
+            if (QFileInfo::exists(QStringLiteral("/proc/self")))
+                return QStringLiteral("<still a /proc>");
+            return saveOver(save, path);
+        });
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(shown, QString());
+        if (save == Save::Diet)
+            QCOMPARE(Bytes(path), Document(New, road == Road::NewFile ? nx::DocumentForm::Plain
+                                                                      : nx::DocumentForm::Resave));
+        else
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        QCOMPARE(Entries(where), listing);
+        QCOMPARE(backups(), QStringList());
     }
 
     // Links the kernel follows are followed the same way: a relative target, ".." after a link

@@ -15,11 +15,17 @@
 #include "platform/SafeFile.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 using nx::test::Bytes;
 using nx::test::LockHolder;
@@ -33,7 +39,27 @@ namespace {
 const Rows Diet{{"150", "gm", "A", "7", "Apple, raw"}, {"-", "-", "$", "-20", "End of Breakfast"}};
 const QByteArray Earlier("an earlier file, not a diet\n");
 
-enum class Press { Ok, Cancel, Yes, No, Escape };
+enum class Press { Ok, Cancel, Yes, No, Save, Escape, Return };
+
+// Calls `seen` for each event of a kind that reaches an object.
+class EventCounter final : public QObject {
+  public:
+    EventCounter(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : type_(type), seen_(std::move(seen)) {
+        watched->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == type_)
+            seen_();
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    QEvent::Type type_;
+    std::function<void()> seen_;
+};
 
 } // namespace
 
@@ -57,8 +83,12 @@ class TestRealDialogs : public QObject {
             return real.thenPress(QMessageBox::Yes);
         case Press::No:
             return real.thenPress(QMessageBox::No);
+        case Press::Save:
+            return real.thenPress(QMessageBox::Save);
         case Press::Escape:
             return real.thenEscape();
+        case Press::Return:
+            return real.thenReturn();
         }
     }
 
@@ -111,6 +141,14 @@ class TestRealDialogs : public QObject {
             << int(nx::MsgYesNoCancel) << Press::Cancel << int(nx::AnswerCancel);
         QTest::newRow("Escape of Yes, No, Cancel")
             << int(nx::MsgYesNoCancel) << Press::Escape << int(nx::AnswerCancel);
+        QTest::newRow("Save of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Save << int(nx::AnswerSave);
+        QTest::newRow("Cancel of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Cancel << int(nx::AnswerCancel);
+        QTest::newRow("Escape of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Escape << int(nx::AnswerCancel);
+        QTest::newRow("Return of Save, Cancel")
+            << int(nx::MsgSaveCancel) << Press::Return << int(nx::AnswerCancel);
     }
 
     void everyButtonGivesItsOwnAnswer() {
@@ -253,6 +291,83 @@ class TestRealDialogs : public QObject {
         QCOMPARE(w->DietFile, saved);
         QVERIFY(!w->DirtyLaundry());
         QVERIFY(QFile::remove(saved));
+    }
+
+    // Double quotes typed in the real dialogs are part of the name: a diet saved under a full path
+    // with quotes is written there, and opened again by the same name; an export typed with
+    // quotes in the dialog's folder is written under exactly that name.
+    void quotedNamesAreOneName() {
+        bindToTestFolder();
+        setDiet(Diet, true);
+        const QString folder = QDir(dir.path()).absolutePath();
+        const QString diet = folder + QStringLiteral("/my \"low salt\" diet.nx2");
+        real.thenSaveAs(folder + QStringLiteral("/my \"low salt\" diet"));
+        NXMenuBar::Instance().FileSaveDietAs()->trigger();
+        QVERIFY(Bytes(diet).startsWith("Kestrelbay"));
+        QCOMPARE(w->DietFile, diet);
+
+        nx::test::SetRows(w->DietList, {});
+        w->SetDirtyLaundry(false);
+        real.thenSaveAs(QStringLiteral("my \"low salt\" diet.nx2"));
+        NXMenuBar::Instance().FileOpenDiet()->trigger();
+        QCOMPARE(RowsOf(w->DietList, 5), Diet);
+        QCOMPARE(w->DietFile, diet);
+
+        w->TabPanel1->setCurrentIndex(1);
+        real.thenSaveAs(QStringLiteral("week 1 \"draft\".csv"));
+        QTest::mouseClick(w->ExportTable, Qt::LeftButton);
+        w->TabPanel1->setCurrentIndex(0);
+        QCOMPARE(real.takeSeen(), (QStringList{folder, folder, folder}));
+        QVERIFY(Bytes(folder + QStringLiteral("/week 1 \"draft\".csv")).startsWith("\"Amount\""));
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*low*"), QStringLiteral("*draft*")}),
+                 (QStringList{"my \"low salt\" diet.nx2", "week 1 \"draft\".csv"}));
+        QVERIFY(QFile::remove(diet) &&
+                QFile::remove(folder + QStringLiteral("/week 1 \"draft\".csv")));
+    }
+
+    // While a save waits for another program's lock, the window shows a wait cursor and is
+    // painted, but takes no input: Ctrl+N and a click on "Delete" meanwhile start nothing.
+    void aSaveWaitingForALockIsBusyButPainted() {
+        const QString path = dir.filePath(QStringLiteral("waiting.nx2"));
+        QVERIFY(WriteBytes(path, Earlier));
+        w->DietFile = path;
+        w->FileHasGotName = true;
+        w->DietFileVersion.reset();
+        setDiet(Diet, true);
+        w->DietList->SetListIndex(0);
+        QVERIFY(w->Delete->isEnabled());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        LockHolder other;
+        QVERIFY(other.start(path, 400));
+
+        bool saving = true;
+        int ticks = 0, paints = 0, otherCursors = 0;
+        EventCounter painted(w->DietList->viewport(), QEvent::Paint, [&] { paints += saving; });
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, this, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            otherCursors += !cursor || cursor->shape() != Qt::WaitCursor;
+            if (++ticks == 1) {
+                w->DietList->viewport()->update();
+                QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+                QTest::mouseClick(w->Delete, Qt::LeftButton);
+            }
+        });
+        tick.start(50);
+        w->SaveDiet();
+        saving = false;
+        tick.stop();
+
+        QVERIFY(ticks > 0);
+        QCOMPARE(otherCursors, 0);
+        QVERIFY(paints > 0);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+        QCOMPARE(RowsOf(w->DietList, 5), Diet);
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(other.seenBeforeLettingGo(), Earlier);
+        QVERIFY(Bytes(path).startsWith("Kestrelbay"));
+        QVERIFY(QFile::remove(path));
     }
 
     // Ctrl+S while another program writes the file: after the wait, the real message box says

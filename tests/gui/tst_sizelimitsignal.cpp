@@ -3,6 +3,7 @@
 // being ended by SIGXFSZ, which would lose the unsaved diet. A user acting on its real windows is
 // loaded into it; how each save meets the failure is tested in tst_filerights.
 #include "FixtureDatabase.h"
+#include "Preload.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,17 +17,6 @@ namespace {
 
 // Far below the export's heading line alone.
 constexpr rlim_t SizeLimit = 64;
-
-// An AddressSanitizer build wants its runtime loaded before anything preloaded.
-QString Preload() {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    QString runtime;
-    if (maps.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : maps.readAll().split('\n'))
-            if (line.contains("/libasan.so"))
-                runtime = QString::fromLocal8Bit(line.mid(line.indexOf('/'))) + QLatin1Char(' ');
-    return runtime + QStringLiteral(NX_PROGRAM_USER);
-}
 
 } // namespace
 
@@ -44,7 +34,8 @@ class TestSizeLimitSignal : public QObject {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             environment.insert(QString::fromLatin1(name), user.path());
-        environment.insert(QStringLiteral("LD_PRELOAD"), Preload());
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           nx::test::Preload(QStringLiteral(NX_PROGRAM_USER)));
         environment.insert(QStringLiteral("NX_EXPORT_TO"), target);
         QProcess program;
         program.setProcessEnvironment(environment);

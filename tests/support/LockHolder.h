@@ -16,10 +16,11 @@
 namespace nx::test {
 
 // Another program that holds the lock every save of a file takes. With `holdMs`, it reads the
-// file after that long and then lets go; without, it holds the lock until it is ended.
+// file after that long and then lets go; without, it holds the lock until it is ended. With
+// `replacement`, it saves that by rename over the file before it lets go, as a save does.
 class LockHolder {
   public:
-    bool start(const QString& path, int holdMs) {
+    bool start(const QString& path, int holdMs, const QByteArray& replacement = QByteArray()) {
         int channel[2];
         if (::pipe(channel) != 0)
             return false;
@@ -35,6 +36,11 @@ class LockHolder {
                     ::pause();
             QThread::msleep(holdMs);
             const QByteArray seen = Bytes(path);
+            const QString copy = path + QStringLiteral(".other");
+            if (!replacement.isEmpty() &&
+                !(WriteBytes(copy, replacement) &&
+                  ::rename(QFile::encodeName(copy).constData(), name.constData()) == 0))
+                ::_exit(1);
             (void)!::write(channel[1], seen.constData(), size_t(seen.size()));
             ::_exit(0);
         }

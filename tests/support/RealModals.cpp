@@ -59,11 +59,11 @@ void RealModals::thenPress(QMessageBox::StandardButton button) {
     });
 }
 
-void RealModals::thenEscape() {
-    then([this](QDialog* dialog) {
+void RealModals::thenKey(Qt::Key key) {
+    then([this, key](QDialog* dialog) {
         if (auto* box = qobject_cast<QMessageBox*>(dialog))
             seen_ << box->text();
-        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTest::keyClick(dialog, key);
     });
 }
 
@@ -81,8 +81,10 @@ void RealModals::thenSaveAs(const QString& typedName) {
         auto* files = qobject_cast<QFileDialog*>(dialog);
         auto* name = files ? files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         QAbstractButton* save = files ? DialogButton(files, QDialogButtonBox::Save) : nullptr;
+        if (files && !save)
+            save = DialogButton(files, QDialogButtonBox::Open);
         if (!name || !save) {
-            unexpected_ << QStringLiteral("no save dialog with a name field and a Save button");
+            unexpected_ << QStringLiteral("no file dialog with a name field and a Save button");
             dialog->reject();
             return;
         }

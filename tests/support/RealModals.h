@@ -24,10 +24,12 @@ class RealModals final : public QObject {
 
     void then(Step step) { steps_.enqueue(std::move(step)); }
     // Steps for a message box: record its text in seen(), then press the button with the mouse,
-    // or press Escape.
+    // or press Escape, or Return.
     void thenPress(QMessageBox::StandardButton button);
-    void thenEscape();
-    // A step for a save dialog: record its folder in seen(), then type the name and press Save.
+    void thenEscape() { thenKey(Qt::Key_Escape); }
+    void thenReturn() { thenKey(Qt::Key_Return); }
+    // A step for a save dialog: record its folder in seen(), then type the name and press Save
+    // (Open in an open dialog).
     void thenSaveAs(const QString& typedName);
     void thenCancelDialog();
 
@@ -42,6 +44,7 @@ class RealModals final : public QObject {
 
   private:
     void act(QDialog* dialog);
+    void thenKey(Qt::Key key);
 
     QQueue<Step> steps_;
     QStringList seen_;

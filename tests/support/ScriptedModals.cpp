@@ -64,8 +64,7 @@ void ScriptedModals::reset() {
 
 int ScriptedModals::msgBox(const QString& prompt, int buttons, const QString& title) {
     messages_.append({prompt, buttons, title});
-    const bool question = buttons == MsgOkCancel || buttons == MsgYesNoCancel;
-    if (!question)
+    if (!IsQuestion(buttons))
         return AnswerOk;
     if (answers_.isEmpty()) {
         unexpected_ << QStringLiteral("unexpected question: \"%1\"").arg(prompt);

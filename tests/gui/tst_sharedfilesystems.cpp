@@ -1,0 +1,256 @@
+// Saving where a home folder may live: on NFS, where flock needs a descriptor open for writing,
+// on an NFS mount without locks, and on SMB, whose locks shut out every other descriptor of the
+// file. Each row runs again in a process of its own with those rules preloaded into it
+// (tests/program/FileSystemRules.cpp) and saves there through the window; the test itself only
+// starts that process and reads how it ended.
+#include "FileBytes.h"
+#include "FixtureDatabase.h"
+#include "ListRows.h"
+#include "Preload.h"
+#include "ScriptedModals.h"
+#include "diet/DietDocument.h"
+#include "mainwindow/Nutrofex.h"
+#include "platform/ListBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using nx::test::Bytes;
+using nx::test::ScriptedModals;
+using nx::test::WriteBytes;
+using Rows = QList<QStringList>;
+
+namespace {
+
+const Rows Old{{"150", "gm", "A", "7", "Apple, raw"}};
+const Rows New{{"150", "gm", "A", "7", "Apple, raw"},
+               {"250", "ml", "AB", "7", "Milk, whole"},
+               {"-", "-", "$", "-20", "End of Breakfast"}};
+
+QByteArray Document(const Rows& rows, nx::DocumentForm form) {
+    return nx::WriteDietDocument(QList<nx::DietRowCells>(rows.begin(), rows.end()), form);
+}
+
+constexpr char RulesVariable[] = "NX_FILE_SYSTEM";
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+// Whether the preloaded rules are in force in this process, so the saves meet them.
+bool RulesInForce(const QString& rules, const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder + QStringLiteral("/probe"));
+    if (!WriteBytes(QFile::decodeName(path), "probe"))
+        return false;
+    const int reading = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int writing = ::open(path.constData(), O_RDWR | O_CLOEXEC);
+    bool inForce = false;
+    char byte;
+    if (rules == QLatin1String("nfs"))
+        inForce = ::flock(reading, LOCK_EX | LOCK_NB) != 0 && errno == EBADF &&
+                  ::flock(writing, LOCK_EX | LOCK_NB) == 0;
+    else if (rules == QLatin1String("nolock"))
+        inForce = ::flock(writing, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
+    else if (rules == QLatin1String("smb"))
+        inForce = ::flock(writing, LOCK_EX | LOCK_NB) == 0 && ::read(reading, &byte, 1) < 0 &&
+                  errno == EACCES && ::read(writing, &byte, 1) == 1;
+    ::close(reading);
+    ::close(writing);
+    return inForce && ::unlink(path.constData()) == 0;
+}
+
+enum class Save { DietNew, DietByRename, DietInPlace, ExportTable, ExportData };
+
+} // namespace
+
+class TestSharedFileSystems : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home;
+    ScriptedModals modals;
+    QTemporaryDir dir;
+    QString cache;
+    Nutrofex* w = nullptr;
+    int count = 0;
+
+    // True in the process that does the row's work, under `rules`; in the test run, starts that
+    // process and checks that it passed.
+    bool inProcessUnder(const QString& rules) {
+        if (qEnvironmentVariable(RulesVariable) == rules)
+            return true;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_PRELOAD"),
+                           nx::test::Preload(QStringLiteral(NX_FILE_SYSTEM_RULES)));
+        environment.insert(QString::fromLatin1(RulesVariable), rules);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const QString function = QString::fromLatin1(QTest::currentTestFunction());
+        const QString tag = QString::fromLatin1(QTest::currentDataTag());
+        process.start(QCoreApplication::applicationFilePath(),
+                      {tag.isEmpty() ? function : function + ':' + tag});
+        const bool finished = process.waitForFinished(60000);
+        if (!finished)
+            process.kill();
+        process.waitForFinished();
+        const QByteArray shown = process.readAll();
+        [&] {
+            QVERIFY2(finished && process.exitStatus() == QProcess::NormalExit &&
+                         process.exitCode() == 0 &&
+                         shown.contains(QStringLiteral("PASS   : TestSharedFileSystems::%1(%2)")
+                                            .arg(function, tag)
+                                            .toUtf8()),
+                     shown.constData());
+        }();
+        return false;
+    }
+
+    QString freshFolder() {
+        const QString where = dir.filePath(QString::number(++count));
+        return QDir().mkpath(where) ? where : QString();
+    }
+
+    // A diet or export file in a fresh folder, met on the save's road, with the diet changed
+    // since; the names the folder should hold after the save.
+    QString prepare(Save save, QStringList* names) {
+        const QString where = freshFolder();
+        const bool diet =
+            save == Save::DietNew || save == Save::DietByRename || save == Save::DietInPlace;
+        const QString path = where + (diet ? "/diet.nx2" : "/diet.csv");
+        *names = {QFileInfo(path).fileName()};
+        if (where.isEmpty())
+            return {};
+        nx::test::SetRows(w->DietList, New);
+        w->DietFile = path;
+        w->DietFileVersion.reset();
+        w->FileHasGotName = save != Save::DietNew;
+        w->SetDirtyLaundry(true);
+        w->TabPanel1->setCurrentIndex(diet ? 0 : 1);
+        if (save == Save::DietNew)
+            return path;
+        if (!WriteBytes(path, Document(Old, nx::DocumentForm::Plain)))
+            return {};
+        // A second name keeps a copy from taking the file's place: it is written in place.
+        if (save == Save::DietInPlace || save == Save::ExportData) {
+            if (::link(QFile::encodeName(path).constData(),
+                       QFile::encodeName(where + "/link").constData()) != 0)
+                return {};
+            *names << QStringLiteral("link");
+        }
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+            w->DietFileVersion = nx::FileVersion::Of(st);
+        return path;
+    }
+
+    QString saveOver(Save save, const QString& path) {
+        switch (save) {
+        case Save::DietNew:
+            modals.answerFile(path);
+            w->SaveDietAs();
+            break;
+        case Save::DietByRename:
+        case Save::DietInPlace:
+            w->SaveDiet();
+            break;
+        case Save::ExportTable:
+        case Save::ExportData:
+            modals.answerFile(path);
+            (save == Save::ExportTable ? w->ExportTable : w->ExportData)->click();
+            break;
+        }
+        modals.takeDialogs();
+        w->TabPanel1->setCurrentIndex(0);
+        return modals.takePrompts().join(QStringLiteral("\n--\n"));
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(home.isValid());
+        QVERIFY(dir.isValid());
+        cache = dir.filePath(QStringLiteral("cache"));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
+        w = Nutrofex::Instance();
+        modals.takeMessages();
+    }
+
+    void cleanup() {
+        const QString leftovers = modals.leftovers();
+        modals.reset();
+        QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
+    }
+
+    // Every road of a save, and both exports, save under each file system's lock rules: a lock
+    // it can't give is no reason to refuse, and everything done to a locked file goes through
+    // the descriptor that holds the lock.
+    void everySaveSavesUnderTheLockRulesOf_data() {
+        QTest::addColumn<QString>("rules");
+        QTest::newRow("nfs") << "nfs";
+        QTest::newRow("nfs without locks") << "nolock";
+        QTest::newRow("smb") << "smb";
+    }
+
+    void everySaveSavesUnderTheLockRulesOf() {
+        QFETCH(QString, rules);
+        if (!inProcessUnder(rules))
+            return;
+        QVERIFY(RulesInForce(rules, dir.path()));
+        for (Save save : {Save::DietNew, Save::DietByRename, Save::DietInPlace, Save::ExportTable,
+                          Save::ExportData}) {
+            QStringList names;
+            const QString path = prepare(save, &names);
+            QVERIFY(!path.isEmpty());
+            QCOMPARE(saveOver(save, path), QString());
+            const QByteArray saved = Bytes(path);
+            if (save == Save::ExportTable)
+                QVERIFY2(saved.startsWith("\"Amount\",\"Unit\""), saved.left(40));
+            else if (save == Save::ExportData)
+                QVERIFY2(saved.startsWith("\"diet\",\"Amount\""), saved.left(40));
+            else
+                QCOMPARE(saved, Document(New, save == Save::DietNew ? nx::DocumentForm::Plain
+                                                                    : nx::DocumentForm::Resave));
+            QCOMPARE(Entries(QFileInfo(path).path()), names);
+            QCOMPARE(Entries(cache + QStringLiteral("/Nutrofex2")), QStringList());
+        }
+    }
+
+    // Another program swaps the file for another one just after the save looked at it: the
+    // save starts over on the file now named, and gives the copy that replaces it that file's
+    // own mode, never the mode of the one it looked at.
+    void aFileSwappedBetweenLookAndOpen() {
+        if (!inProcessUnder(QStringLiteral("exchange")))
+            return;
+        const QString where = freshFolder();
+        const QString path = where + QStringLiteral("/diet.csv");
+        const QString other = where + QStringLiteral("/other.csv");
+        QVERIFY(WriteBytes(path, "looked at") && WriteBytes(other, "swapped in"));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        QVERIFY(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        w->TabPanel1->setCurrentIndex(1);
+        qputenv("NX_EXCHANGE_AT_OPEN", QFile::encodeName(path + ':' + other));
+        const QString shown = saveOver(Save::ExportTable, path);
+        qunsetenv("NX_EXCHANGE_AT_OPEN");
+        QCOMPARE(shown, QString());
+        QCOMPARE(Bytes(other), QByteArray("looked at"));
+        QVERIFY2(Bytes(path).startsWith("\"Amount\""), Bytes(path).left(40));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), 0600);
+        QCOMPARE(Entries(where), (QStringList{"diet.csv", "other.csv"}));
+    }
+};
+
+QTEST_MAIN(TestSharedFileSystems)
+#include "tst_sharedfilesystems.moc"

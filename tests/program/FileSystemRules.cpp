@@ -1,0 +1,171 @@
+// Loaded into a test (LD_PRELOAD) to give its file system the lock rules of another:
+// NX_FILE_SYSTEM=nfs: an exclusive flock needs a descriptor open for writing (EBADF otherwise),
+//   a shared one a descriptor open for reading, as NFS emulates flock by byte-range locks;
+// NX_FILE_SYSTEM=nolock: no flock at all (ENOLCK), as on an NFS mount without a lock service;
+// NX_FILE_SYSTEM=smb: a locked file can't be read or written through any other descriptor
+//   (EACCES), as SMB's mandatory byte-range locks behave.
+// NX_EXCHANGE_AT_OPEN=<a>:<b> swaps the two paths just before the first open of a file named
+// as a's last name (not an O_PATH open), as another program could between a look and an open.
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+template <typename F> F Real(const char* name) {
+    return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+std::string Rules() {
+    const char* rules = std::getenv("NX_FILE_SYSTEM");
+    return rules ? rules : "";
+}
+
+using FileKey = std::pair<dev_t, ino_t>;
+std::mutex guard;
+std::map<FileKey, int>& Holders() { // the descriptor holding each locked file's lock
+    static std::map<FileKey, int> holders;
+    return holders;
+}
+
+bool KeyOf(int fd, FileKey* key) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    *key = {st.st_dev, st.st_ino};
+    return true;
+}
+
+// Whether SMB would refuse reading or writing through fd.
+bool LockedByAnother(int fd) {
+    if (Rules() != "smb")
+        return false;
+    std::lock_guard<std::mutex> lock(guard);
+    FileKey key;
+    if (Holders().empty() || !KeyOf(fd, &key))
+        return false;
+    const auto holder = Holders().find(key);
+    return holder != Holders().end() && holder->second != fd;
+}
+
+void Forget(int fd) {
+    std::lock_guard<std::mutex> lock(guard);
+    for (auto it = Holders().begin(); it != Holders().end();)
+        it = it->second == fd ? Holders().erase(it) : std::next(it);
+}
+
+void ExchangeBeforeOpening(const char* path, int flags) {
+    static bool done = false;
+    const char* pair = std::getenv("NX_EXCHANGE_AT_OPEN");
+    if (done || !pair || (flags & O_PATH))
+        return;
+    const std::string both(pair);
+    const std::string a = both.substr(0, both.find(':')), b = both.substr(both.find(':') + 1);
+    const char* name = std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path;
+    if (a.substr(a.rfind('/') + 1) != name)
+        return;
+    done = true;
+    ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+}
+
+} // namespace
+
+extern "C" {
+
+int flock(int fd, int operation) {
+    static const auto real = Real<int (*)(int, int)>("flock");
+    const std::string rules = Rules();
+    if (rules == "nolock") {
+        errno = ENOLCK;
+        return -1;
+    }
+    if (rules == "nfs") {
+        const int access = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+        if (((operation & LOCK_EX) && access == O_RDONLY) ||
+            ((operation & LOCK_SH) && access == O_WRONLY)) {
+            errno = EBADF;
+            return -1;
+        }
+    }
+    const int result = real(fd, operation);
+    if (result == 0 && rules == "smb") {
+        Forget(fd);
+        FileKey key;
+        std::lock_guard<std::mutex> lock(guard);
+        if (!(operation & LOCK_UN) && KeyOf(fd, &key))
+            Holders()[key] = fd;
+    }
+    return result;
+}
+
+int close(int fd) {
+    static const auto real = Real<int (*)(int)>("close");
+    Forget(fd);
+    return real(fd);
+}
+
+#define NX_REFUSE_IF_LOCKED(fd)                                                                    \
+    if (LockedByAnother(fd)) {                                                                     \
+        errno = EACCES;                                                                            \
+        return -1;                                                                                 \
+    }
+
+ssize_t read(int fd, void* buffer, size_t size) {
+    static const auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
+    NX_REFUSE_IF_LOCKED(fd);
+    return real(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
+    NX_REFUSE_IF_LOCKED(fd);
+    return real(fd, buffer, size);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t size, off64_t offset) {
+    static const auto real = Real<ssize_t (*)(int, void*, size_t, off64_t)>("pread64");
+    NX_REFUSE_IF_LOCKED(fd);
+    return real(fd, buffer, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset) {
+    static const auto real = Real<ssize_t (*)(int, const void*, size_t, off64_t)>("pwrite64");
+    NX_REFUSE_IF_LOCKED(fd);
+    return real(fd, buffer, size, offset);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+    return pread64(fd, buffer, size, offset);
+}
+
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
+    return pwrite64(fd, buffer, size, offset);
+}
+
+int openat64(int folder, const char* path, int flags, ...) {
+    static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
+    mode_t mode = 0;
+    if (flags & (O_CREAT | __O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = va_arg(args, mode_t);
+        va_end(args);
+    }
+    ExchangeBeforeOpening(path, flags);
+    return real(folder, path, flags, mode);
+}
+
+// The same function under both names the headers may call it by.
+int openat(int folder, const char* path, int flags, ...) __attribute__((alias("openat64")));
+}
