@@ -1200,6 +1200,8 @@ class TestFileRights : public QObject {
             return saveOver(save, path);
         });
         w->TabPanel1->setCurrentIndex(0);
+        if (shown.startsWith(QStringLiteral("<no private mount")))
+            QSKIP(qPrintable(QStringLiteral("This machine allows no private mount: ") + shown));
         QCOMPARE(shown, QString());
         if (save == Save::Diet)
             QCOMPARE(Bytes(path), Document(New, road == Road::NewFile ? nx::DocumentForm::Plain
