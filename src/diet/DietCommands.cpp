@@ -39,10 +39,10 @@ void SayNotSaved(const QString& path, const QString& error) {
 
 // A failed save keeps the earlier file as it was; the user is told, since the diet is still
 // unsaved. Gives the version of the file written.
-std::optional<nx::FileVersion> WriteDiet(const nx::ListBox& list, const QString& path,
-                                         nx::DocumentForm form) {
+std::optional<nx::FileStamp> WriteDiet(const nx::ListBox& list, const QString& path,
+                                       nx::DocumentForm form) {
     QString error;
-    nx::FileVersion written;
+    nx::FileStamp written;
     if (nx::WriteFileSafely(path, nx::WriteDietDocument(DietRows(list), form), &error, &written))
         return written;
     SayNotSaved(path, error);
@@ -52,14 +52,14 @@ std::optional<nx::FileVersion> WriteDiet(const nx::ListBox& list, const QString&
 // A re-save writes only over the file the diet was read from or last written to, as it was then;
 // when the name now leads to another file (one swapped in, a link) or the file changed (another
 // program, another window), the user decides. Cancel writes nothing.
-std::optional<nx::FileVersion> ResaveDiet(const Nutrofex& w) {
+std::optional<nx::FileStamp> ResaveDiet(const Nutrofex& w) {
     if (!w.DietFileVersion)
         return WriteDiet(*w.DietList, w.DietFile, nx::DocumentForm::Resave);
     const QByteArray bytes = nx::WriteDietDocument(DietRows(*w.DietList), nx::DocumentForm::Resave);
-    nx::FileVersion expected = *w.DietFileVersion;
+    nx::FileStamp expected = *w.DietFileVersion;
     for (;;) {
         QString error;
-        nx::FileVersion now;
+        nx::FileStamp now;
         switch (nx::WriteFileIfUnchanged(w.DietFile, bytes, expected, &now, &error)) {
         case nx::SaveResult::Saved:
             return now;
@@ -97,7 +97,7 @@ QString AskForDietFile(const Nutrofex& w) {
 
 // The diet now belongs to this file: it is shown, named for the exports and has no unsaved
 // changes.
-void BindDietToFile(Nutrofex& w, const QString& path, const nx::FileVersion& version) {
+void BindDietToFile(Nutrofex& w, const QString& path, const nx::FileStamp& version) {
     w.DietFile = path;
     w.DietFileVersion = version;
     w.FileHasGotName = true;
@@ -123,7 +123,7 @@ QString Refusal(const QFile& file) {
 void Nutrofex::SaveDiet() {
     if (FileHasGotName) {
         // A re-save has no empty test: an empty bound diet is the two signature lines alone.
-        if (const std::optional<nx::FileVersion> written = ResaveDiet(*this))
+        if (const std::optional<nx::FileStamp> written = ResaveDiet(*this))
             BindDietToFile(*this, DietFile, *written);
         return;
     }
@@ -132,7 +132,7 @@ void Nutrofex::SaveDiet() {
     const QString path = AskForDietFile(*this);
     if (path.isEmpty())
         return;
-    if (const std::optional<nx::FileVersion> written =
+    if (const std::optional<nx::FileStamp> written =
             WriteDiet(*DietList, path, nx::DocumentForm::Plain))
         BindDietToFile(*this, path, *written);
 }
@@ -144,7 +144,7 @@ void Nutrofex::SaveDietAs() {
     const QString path = AskForDietFile(*this);
     if (path.isEmpty())
         return;
-    const std::optional<nx::FileVersion> written =
+    const std::optional<nx::FileStamp> written =
         WriteDiet(*DietList, path, nx::DocumentForm::Plain);
     if (!written)
         return;
@@ -164,7 +164,7 @@ void Nutrofex::OpenDiet() {
     QFile file;
     QString reason;
     std::optional<QList<nx::DietRowCells>> rows;
-    nx::FileVersion version;
+    nx::FileStamp version;
     if (nx::OpenRegularFile(file, path, &reason, &version)) {
         rows = nx::ReadDietDocument(file);
         if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileVersion.h"
+#include "platform/FileStamp.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -40,7 +40,7 @@ class Nutrofex : public QMainWindow {
     QString DietFile;
     // The version of the bound file the diet was read from or last written to; a re-save asks
     // before it writes over another. None: not known.
-    std::optional<nx::FileVersion> DietFileVersion;
+    std::optional<nx::FileStamp> DietFileVersion;
     bool SaveDietAsCancelled = false;
     bool FileHasGotName = false;
     bool SwapPopUp = false;

@@ -11,9 +11,13 @@ qint64 Nanoseconds(const struct timespec& time) {
 }
 
 FileStamp StampOf(bool found, const struct stat& info) {
+    return found ? FileStamp::Of(info) : FileStamp();
+}
+
+} // namespace
+
+FileStamp FileStamp::Of(const struct stat& info) {
     FileStamp stamp;
-    if (!found)
-        return stamp;
     stamp.present = true;
     stamp.device = quint64(info.st_dev);
     stamp.inode = quint64(info.st_ino);
@@ -23,7 +27,10 @@ FileStamp StampOf(bool found, const struct stat& info) {
     return stamp;
 }
 
-} // namespace
+bool SameVersion(const FileStamp& a, const FileStamp& b) {
+    return a.present == b.present && a.device == b.device && a.inode == b.inode &&
+           a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
 
 FileStamp StampOfPath(const QByteArray& path) {
     struct stat info {};

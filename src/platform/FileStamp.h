@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <sys/stat.h>
+
 namespace nx {
 
 // What tells one version of a file from another without reading it: a write changes its size,
@@ -17,8 +19,13 @@ struct FileStamp {
     qint64 modifiedNs = 0;
     qint64 changedNs = 0;
 
+    static FileStamp Of(const struct stat& info);
     bool operator==(const FileStamp&) const = default;
 };
+
+// The same file with the same content, as far as its size and modification time tell: a change
+// of its rights or links alone (its change time) doesn't make another version of it.
+bool SameVersion(const FileStamp& a, const FileStamp& b);
 
 // The stamp of the file at a path (links followed), or of an open file; not present when there
 // is none.

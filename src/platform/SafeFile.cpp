@@ -30,18 +30,18 @@ enum class Outcome { Saved, Failed, Again, Changed };
 
 // What a save is to find, and where it says what it found or wrote; no check without `expected`.
 struct VersionCheck {
-    const FileVersion* expected = nullptr;
-    FileVersion* now = nullptr;
+    const FileStamp* expected = nullptr;
+    FileStamp* now = nullptr;
 
-    bool changed(const FileVersion& found) const {
+    bool changed(const FileStamp& found) const {
         if (now)
             *now = found;
-        return expected && found != *expected;
+        return expected && !SameVersion(found, *expected);
     }
     void written(int file) const {
         struct stat st;
         if (now && ::fstat(file, &st) == 0)
-            *now = FileVersion::Of(st);
+            *now = FileStamp::Of(st);
     }
 };
 
@@ -49,7 +49,7 @@ struct VersionCheck {
 // created as any new file is: the umask, or the folder's default ACL, decides its rights.
 Outcome WriteNewFile(const FileInFolder& place, const QByteArray& bytes, const VersionCheck& check,
                      QString* reason) {
-    if (check.changed(FileVersion()))
+    if (check.changed(FileStamp()))
         return Outcome::Changed;
     CopyInFolder copy(place.folder.get(), 0666);
     if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.replace(place.name)) {
@@ -222,7 +222,7 @@ Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, const Version
     struct stat now;
     if (!StillNamed(place, file) || ::fstat(file, &now) != 0)
         return Outcome::Again;
-    if (check.changed(FileVersion::Of(now)))
+    if (check.changed(FileStamp::Of(now)))
         return Outcome::Changed;
     switch (ReplaceByRename(place, file, old, bytes, check, reason)) {
     case Replaced::Yes:
@@ -267,12 +267,12 @@ void IgnoreSignal(int) {}
 } // namespace
 
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error,
-                     FileVersion* written) {
+                     FileStamp* written) {
     return Save(path, bytes, VersionCheck{nullptr, written}, error) == SaveResult::Saved;
 }
 
 SaveResult WriteFileIfUnchanged(const QString& path, const QByteArray& bytes,
-                                const FileVersion& expected, FileVersion* now, QString* error) {
+                                const FileStamp& expected, FileStamp* now, QString* error) {
     return Save(path, bytes, VersionCheck{&expected, now}, error);
 }
 
@@ -284,7 +284,7 @@ void KeepFileSizeLimitFromEndingTheProgram() {
     ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
-bool OpenRegularFile(QFile& file, const QString& path, QString* error, FileVersion* version) {
+bool OpenRegularFile(QFile& file, const QString& path, QString* error, FileStamp* version) {
     QString ignored;
     QString& reason = error ? *error : ignored;
     // Non-blocking: opening a named pipe would otherwise wait for a writer.
@@ -304,7 +304,7 @@ bool OpenRegularFile(QFile& file, const QString& path, QString* error, FileVersi
         return false;
     }
     if (version)
-        *version = FileVersion::Of(st);
+        *version = FileStamp::Of(st);
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0 ||
         !file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileVersion.h"
+#include "platform/FileStamp.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +38,7 @@ inline constexpr char FileInUseReason[] = "Another program is writing the file."
 // left behind (killed, or cut off by a crash) are removed.
 // `written`: the version of the file written.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr,
-                     FileVersion* written = nullptr);
+                     FileStamp* written = nullptr);
 
 enum class SaveResult { Saved, Failed, Changed };
 
@@ -46,7 +46,7 @@ enum class SaveResult { Saved, Failed, Changed };
 // the name leads to none). Changed, with nothing written, when the name now leads to another
 // file or the file changed; `now` then says what it leads to, and after a save what was written.
 SaveResult WriteFileIfUnchanged(const QString& path, const QByteArray& bytes,
-                                const FileVersion& expected, FileVersion* now, QString* error);
+                                const FileStamp& expected, FileStamp* now, QString* error);
 
 // A write past the file-size limit then fails like any other (EFBIG) instead of ending the
 // program. Called once at start-up.
@@ -56,7 +56,7 @@ void KeepFileSizeLimitFromEndingTheProgram();
 // at once, without waiting for a writer or reading a byte. `version` is the file's before a byte
 // is read.
 bool OpenRegularFile(QFile& file, const QString& path, QString* error = nullptr,
-                     FileVersion* version = nullptr);
+                     FileStamp* version = nullptr);
 
 // The whole content of a file, or nothing when it cannot be opened or read.
 std::optional<QByteArray> ReadWholeFile(const QString& path);

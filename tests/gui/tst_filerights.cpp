@@ -312,7 +312,7 @@ class TestFileRights : public QObject {
         struct stat st;
         w->DietFileVersion.reset();
         if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-            w->DietFileVersion = nx::FileVersion::Of(st);
+            w->DietFileVersion = nx::FileStamp::Of(st);
         w->FileHasGotName = true;
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);

@@ -150,7 +150,7 @@ class TestSharedFileSystems : public QObject {
         }
         struct stat st;
         if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-            w->DietFileVersion = nx::FileVersion::Of(st);
+            w->DietFileVersion = nx::FileStamp::Of(st);
         return path;
     }
 
