@@ -3,6 +3,7 @@
 
 #include "diet/MarkerRows.h"
 #include "fooddb/DatabaseAction.h"
+#include "platform/AmountValidator.h"
 #include "platform/Controls.h"
 #include "platform/ListBox.h"
 #include "platform/Modal.h"
@@ -54,7 +55,9 @@ void Nutrofex::Add_Action() {
             nx::MsgBox(QStringLiteral("You have not selected a food item."));
             return;
         }
-        if (Amount->text().isEmpty()) {
+        // An amount shown from a diet row may be one no user could type ("-5", "1e400"); a new
+        // row takes only what typing gives.
+        if (Amount->text().isEmpty() || !nx::IsTypableAmount(Amount->text())) {
             ShowNoAmount(Amount);
             return;
         }

@@ -4,14 +4,18 @@
 
 namespace nx {
 
+bool IsTypableAmount(const QString& text) {
+    static const QRegularExpression amount(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,9})?")));
+    return amount.match(text).hasMatch();
+}
+
 QValidator::State AmountValidator::validate(QString& input, int&) const {
     if (input == written_)
         return Acceptable;
-    static const QRegularExpression amount(
-        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,9})?")));
     QString typed = input;
     typed.replace(u',', u'.');
-    if (!amount.match(typed).hasMatch())
+    if (!IsTypableAmount(typed))
         return Invalid;
     input = typed;
     return Acceptable;

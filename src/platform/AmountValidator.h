@@ -4,6 +4,10 @@
 
 namespace nx {
 
+// True for a text a user can type as an amount: digits and one decimal point, at most nine
+// digits on each side (empty included).
+bool IsTypableAmount(const QString& text);
+
 // What the amount field takes from the user: digits and one decimal point, at most nine digits on
 // each side. A comma is the decimal point as most of the world writes it, so it becomes one.
 // The text the program wrote last passes as it is: an amount read from a document may be beyond

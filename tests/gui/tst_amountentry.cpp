@@ -241,6 +241,42 @@ class TestAmountEntry : public QObject {
         click(w->Update);
         QCOMPARE(RowsOf(w->DietList, 5), (Rows{QStringList{"8.5", "ml"} + food}));
     }
+
+    // An amount a diet row shows but no user could type is that row's alone: Add refuses it as
+    // it refuses no amount, by Return and by the button, and the diet stays as it was.
+    void anAmountNoOneCouldTypeAddsNothing_data() {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<bool>("byReturn");
+        QTest::newRow("-5, Return") << "-5" << true;
+        QTest::newRow("-5, Add") << "-5" << false;
+        QTest::newRow("1e400, Return") << "1e400" << true;
+        QTest::newRow("ten digits, Add") << "1234567890" << false;
+    }
+
+    void anAmountNoOneCouldTypeAddsNothing() {
+        QFETCH(QString, amount);
+        QFETCH(bool, byReturn);
+        const QStringList row = QStringList{amount, "gm"} + QStringList{"A", "3", "Bajra"};
+        chooseDietRow(row);
+        nx::test::ClickRow(w->FoodList, 0);
+        verifyAmountTakesTheFocusSelected(amount);
+        if (QTest::currentTestFailed())
+            return;
+        if (byReturn)
+            press(Qt::Key_Return);
+        else
+            click(w->Add);
+        QCOMPARE(modals.takePrompts(), QStringList{"You have not entered an amount."});
+        QCOMPARE(RowsOf(w->DietList, 5), Rows{row});
+        QCOMPARE(QApplication::focusWidget(), w->Amount);
+        QCOMPARE(w->Amount->text(), amount);
+        QVERIFY(!w->DirtyLaundry());
+
+        // Typed over, the amount adds.
+        QTest::keyClicks(w->Amount, QStringLiteral("5"));
+        press(Qt::Key_Return);
+        QCOMPARE(RowsOf(w->DietList, 5), (Rows{row, QStringList{"5", "gm"} + foodCells(0)}));
+    }
 };
 
 QTEST_MAIN(TestAmountEntry)
