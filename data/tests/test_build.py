@@ -225,6 +225,7 @@ class ExcerptDatabase(unittest.TestCase):
             ("T001", "vitc", [("0",)]),        # no vitamin C in fat
             ("T001", "protcnt", [("0",)]),
             ("N001", "fibtg", [("0",)]),       # no fibre in meat
+            ("N001", "choavldf", [("0",)]),    # next to none in meat, though milk has it
             ("T001", "fasat", [("90.86",)]),
         ]
         for food, tag, stored in cases:
@@ -295,6 +296,8 @@ class CheckedBuild(unittest.TestCase):
             ({("P001", "vitb6c"): "0.000194"}, "not a slip by 1000"),
             ({("O032", "biot"): "0.00004"}, "O032 biot is inside its published range"),
             ({("A001", "zn"): "0.2"}, "A001 zn 200 mg outside 0 to 150"),
+            # No energy, and no protein to work one out from.
+            ({("A001", "enerc"): "0", ("A001", "protcnt"): ""}, "A001 has no energy"),
         ]
         for changes, said in cases:
             with self.subTest(said=said), tempfile.TemporaryDirectory() as tmp:
