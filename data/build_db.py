@@ -367,7 +367,7 @@ def leave_out_zeros_not_measured(source, shown):
         for key in foods:
             del source[key]
         changes.append(Change("zero", group, tag, 0, None,
-                              f"{len(foods)} foods; found in {', '.join(elsewhere)}"))
+                              f"{len(foods)} foods | {', '.join(elsewhere)}"))
     return changes
 
 
@@ -396,7 +396,7 @@ def report_text(changes, foods, nutrients):
         ("zero", "Zeros of a whole group, not measured",
          "| group | nutrient | foods at 0 | groups of the same kind that have it |\n"
          "|---|---|---|---|",
-         lambda c: f"| {c.code} | {nutrient(c.tag)} | {c.evidence.replace('; found in ', ' | ')} |"),
+         lambda c: f"| {c.code} | {nutrient(c.tag)} | {c.evidence} |"),
         ("total", "Totals below their own parts",
          "| food | total | source | its parts |\n|---|---|---|---|",
          lambda c: f"| {food(c.code)} | {nutrient(c.tag)} | {figure(c.old)} | {c.evidence} |"),

@@ -99,9 +99,9 @@ def zeros_not_measured(values):
     return result
 
 
-def totals_below_parts(grams, decimals_unit):
+def totals_below_parts(grams, powers):
     """(code, total tag, total, parts' sum) of every total below its own parts.
-    grams: {(code, tag): grams}; decimals_unit: {tag: power of ten of the shown unit}."""
+    grams: {(code, tag): grams}; powers: {tag: power of ten of the unit shown}."""
     codes = sorted({code for code, _ in grams})
     below = []
     for code in codes:
@@ -110,7 +110,7 @@ def totals_below_parts(grams, decimals_unit):
                 continue
             whole = grams[(code, total)]
             summed = sum(grams[(code, p)] for p in parts)
-            rounding = ROUNDING * (len(parts) + 1) / 10 ** decimals_unit.get(total, 0)
+            rounding = ROUNDING * (len(parts) + 1) / 10 ** powers.get(total, 0)
             if whole < TOTAL_SHARE * summed - rounding:
                 below.append((code, total, whole, summed))
     return below
