@@ -470,10 +470,6 @@ def build(compositions, names_path, units_path, energies_path, output, report=No
             nutrients.append((code, tag, scaled(text, powers[tag] - round(math.log10(
                 divisors.get((code, tag), 1))))))
     nutrients += [(code, tag, text) for (code, tag), text in worked_out.items()]
-    if report:
-        with open(report, "w", encoding="utf-8") as f:
-            f.write(report_text(changes, {f[0]: f[3] for f in food_names},
-                                {n[2]: (n[0], n[1]) for n in nutr_names}))
 
     categories = [(letter, groups[letter], str(position))
                   for position, letter in enumerate(sorted(groups), start=1)]
@@ -495,6 +491,10 @@ def build(compositions, names_path, units_path, energies_path, output, report=No
     finally:
         db.close()
     os.replace(partial, output)
+    if report:
+        with open(report, "w", encoding="utf-8") as f:
+            f.write(report_text(changes, {f[0]: f[3] for f in food_names},
+                                {n[2]: (n[0], n[1]) for n in nutr_names}))
     return len(food_names), len(categories), len(nutr_names), len(nutrients)
 
 
