@@ -8,9 +8,11 @@ Inputs are the index.csv files of three packages:
   columns          code and display name of every column
   representations  code and display unit of every column
 
-Every nutrient the program shows is checked, food group against food group and
-against the published ranges of ranges.csv; see README.md for what was corrected
-or left out, and why.
+Every nutrient is checked as checks.py tells: energy against the table's own
+energy factors (the energies package's index.csv), totals against their parts,
+zeros against foods of the same kind, values against their kin, food group against
+food group and against the published ranges of ranges.csv. See README.md for what
+was corrected, worked out or left out, and why.
 """
 
 import argparse
@@ -22,6 +24,9 @@ import sqlite3
 import statistics
 import sys
 from decimal import ROUND_HALF_UP, Decimal
+
+import checks
+from checks import Change, food_group
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 RANGES = os.path.join(HERE, "ranges.csv")
@@ -145,17 +150,24 @@ def scaled(text, power):
 
 
 def read_ranges(path=RANGES):
-    """The published ranges per 100 g: (tag, unit, groups or "*", low, high, source)."""
+    """The published ranges per 100 g: (tag, unit, groups or "*", low, high, outside,
+    source); `outside` says what a value outside it does: "stop" the build, or be
+    left "out"."""
     with open(path, newline="", encoding="utf-8") as f:
-        return [(r["tag"], r["unit"], r["groups"], float(r["low"]), float(r["high"]),
-                 r["source"]) for r in csv.DictReader(f)]
+        ranges = [(r["tag"], r["unit"], r["groups"], float(r["low"]), float(r["high"]),
+                   r["outside"], r["source"]) for r in csv.DictReader(f)]
+    for r in ranges:
+        if r[5] not in ("stop", "out"):
+            raise ValueError(f"range of {r[0]}: outside is {r[5]!r}, not stop or out")
+    return ranges
 
 
-def out_of_range(values, units, ranges):
-    """The values outside a published range for their food's group, as texts.
+def outside_ranges(values, units, ranges):
+    """(code, tag, value, range) of the values outside a range for their food's group.
     values: {(food code, tag): number}, units: {tag: unit} of the tags to check."""
-    problems = []
-    for tag, unit, groups, low, high, source in ranges:
+    found = []
+    for r in ranges:
+        tag, unit, groups, low, high = r[:5]
         if tag not in units:
             continue
         if units[tag] != unit:
@@ -163,13 +175,14 @@ def out_of_range(values, units, ranges):
         for (code, value_tag), value in values.items():
             if value_tag == tag and (groups == "*" or food_group(code) in groups) \
                     and not low <= value <= high:
-                problems.append(f"{code} {tag} {value:g} {unit} outside {low:g} to {high:g} "
-                                f"({source})")
-    return problems
+                found.append((code, tag, value, r))
+    return found
 
 
-def food_group(code):
-    return re.match(r"[A-Z]+", code).group()
+def out_of_range(values, units, ranges):
+    """The values outside a published range for their food's group, as texts."""
+    return [f"{code} {tag} {value:g} {r[1]} outside {r[3]:g} to {r[4]:g} ({r[6]})"
+            for code, tag, value, r in outside_ranges(values, units, ranges)]
 
 
 def group_medians(values, tag):
@@ -206,10 +219,8 @@ def suspect_groups(values, tags):
     return suspects
 
 
-def check_values(values, units, ranges):
-    """Corrects the listed unit slips and leaves out the listed values, each only where
-    the evidence holds, then checks every value against its group and its ranges.
-    values: {(food code, tag): number} in the unit shown; units: {tag: unit} shown.
+def correct_slips(values):
+    """Corrects the listed unit slips where the evidence holds.
     Gives {(food code, tag): divisor} of the corrected values; raises ValueError."""
     divisors = {}
     for tag, groups, divisor in SLIPS:
@@ -220,20 +231,96 @@ def check_values(values, units, ranges):
         for key in [k for k in values if k[1] == tag and food_group(k[0]) in groups]:
             values[key] /= divisor
             divisors[key] = divisor
+    return divisors
+
+
+def leave_out_listed(values, units, ranges):
+    """Leaves out the listed values, each only while it is beyond its ceiling."""
     ceilings = [r for r in ranges if r[2] == "*"]
+    changes = []
     for tag, codes in OMITTED:
         for code in codes:
             if (code, tag) in values:
                 if not out_of_range({(code, tag): values[(code, tag)]}, units, ceilings):
                     raise ValueError(f"{code} {tag} is inside its published range: keep it")
-                del values[(code, tag)]
+                changes.append(Change("ceiling", code, tag, values.pop((code, tag)), None,
+                                      "beyond every published figure"))
+    return changes
+
+
+def leave_out_totals_below_parts(values, grams, powers):
+    """Leaves out every total below its own parts (grams: every value of the source,
+    in grams, also the parts the program doesn't show)."""
+    changes = []
+    for code, tag, whole, summed in checks.totals_below_parts(grams, powers):
+        parts = dict(checks.TOTALS)[tag]
+        scale = 10 ** powers.get(tag, 0)
+        values.pop((code, tag), None)
+        grams.pop((code, tag))
+        changes.append(Change("total", code, tag, whole * scale, None,
+                              f"{' + '.join(parts)} = {summed * scale:.4g}"))
+    return changes
+
+
+def work_out_energy(values, codes, factors):
+    """Energy from the table's factors where the source has none, or one its own
+    proximates can't give."""
+    changes = []
+    for code, given, worked in checks.energy_to_work_out(values, codes, factors):
+        energy = round(worked)
+        values[(code, "enerc")] = energy
+        ratio = f"{given / worked:.2f} times the factors' {energy}" if given else "none"
+        changes.append(Change("energy", code, "enerc", given, energy, ratio))
+    return changes
+
+
+def leave_out_beyond_kind(values, units, ranges):
+    """Leaves out every value outside a range that leaves values out (a kind's range)."""
+    changes = []
+    for code, tag, value, r in outside_ranges(values, units,
+                                              [r for r in ranges if r[5] == "out"]):
+        del values[(code, tag)]
+        changes.append(Change("kind", code, tag, value, None,
+                              f"{r[2]}: {r[3]:g} to {r[4]:g} {r[1]}"))
+    return changes
+
+
+def leave_out_out_of_kin(values, tags, kin):
+    """Leaves out every value far above all its kin."""
+    changes = []
+    for code, tag, medians in checks.out_of_line_with_kin(values, tags, kin):
+        old = values[(code, tag)]
+        evidence = "; ".join(f"{m * (100 - values.get((code, 'water'), 0)):.3g} for the "
+                             f"median of {n} kin" for m, n in medians)
+        changes.append(Change("kin", code, tag, old, None, evidence))
+    for change in changes:
+        del values[(change.code, change.tag)]
+    return changes
+
+
+def stop_on_doubt(values, units, ranges, codes):
+    """Raises ValueError where a value still contradicts the evidence."""
     problems = [f"{tag} of group {group} stands {SUSPECT_POWERS} or more powers of ten "
                 f"apart from the other groups" for tag, group in
                 suspect_groups(values, units) if (tag, group) not in NATURAL_OUTLIERS]
-    problems += out_of_range(values, units, ranges)
+    problems += out_of_range(values, units, [r for r in ranges if r[5] == "stop"])
+    problems += [f"{code} has no energy" for code in codes if not values.get((code, "enerc"))]
     if problems:
         raise ValueError("values to check against the source:\n  " + "\n  ".join(problems))
-    return divisors
+
+
+def check_values(values, grams, units, powers, codes, names, factors, ranges):
+    """Runs every check on the shown values, in the unit shown (values: {(food code,
+    tag): number}, changed in place), given the source's grams of every nutrient.
+    Gives ({(food code, tag): divisor} of the corrected values, [Change])."""
+    divisors = correct_slips(values)
+    changes = leave_out_listed(values, units, ranges)
+    changes += leave_out_totals_below_parts(values, grams, powers)
+    changes += work_out_energy(values, codes, factors)
+    changes += leave_out_beyond_kind(values, units, ranges)
+    changes += leave_out_out_of_kin(values, list(units), checks.kin_groups(names))
+    stop_on_doubt(values, units, ranges, codes)
+    return divisors, changes
 
 
 def nutrient_table(tags, names_path, units_path):
@@ -261,7 +348,81 @@ def nutrient_table(tags, names_path, units_path):
     return rows
 
 
-def build(compositions, names_path, units_path, output):
+def read_energy_factors(path):
+    """kJ per g of each proximate, by the table's own names."""
+    factors = {name: float(kj) for name, kj in read_table(path, "component", "kj").items()}
+    missing = set(checks.PROXIMATES) - set(factors)
+    if missing:
+        raise ValueError(f"energy factors missing: {sorted(missing)}")
+    return factors
+
+
+def leave_out_zeros_not_measured(source, shown):
+    """Drops from source ({(code, tag): text}) every zero of a group that was not
+    measured, of the nutrients shown."""
+    numbers = {key: float(Decimal(text)) for key, text in source.items() if key[1] in shown}
+    changes = []
+    for group, tag, elsewhere in checks.zeros_not_measured(numbers):
+        foods = [key for key in source if key[1] == tag and food_group(key[0]) == group]
+        for key in foods:
+            del source[key]
+        changes.append(Change("zero", group, tag, 0, None,
+                              f"{len(foods)} foods | {', '.join(elsewhere)}"))
+    return changes
+
+
+def figure(value):
+    return f"{value:.6g}"
+
+
+def report_text(changes, foods, nutrients):
+    """The changes as Markdown, one section per check, in a stable order.
+    foods: {code: name}; nutrients: {tag: (name, unit)}."""
+    def food(code):
+        return f"{code} {foods[code]}"
+
+    def nutrient(tag):
+        return f"{nutrients[tag][0]} ({nutrients[tag][1]})"
+
+    by_rule = {}
+    for c in sorted(changes, key=lambda c: (c.rule, c.tag, c.code)):
+        by_rule.setdefault(c.rule, []).append(c)
+    out = []
+    sections = [
+        ("energy", "Energy worked out from the factors",
+         "| food | source energy | worked out |\n|---|---|---|",
+         lambda c: f"| {food(c.code)} | {figure(c.old) + ' kJ, ' if c.old else ''}"
+                   f"{c.evidence} | {c.new} kJ |"),
+        ("zero", "Zeros of a whole group, not measured",
+         "| group | nutrient | foods at 0 | groups of the same kind that have it |\n"
+         "|---|---|---|---|",
+         lambda c: f"| {c.code} | {nutrient(c.tag)} | {c.evidence} |"),
+        ("total", "Totals below their own parts",
+         "| food | total | source | its parts |\n|---|---|---|---|",
+         lambda c: f"| {food(c.code)} | {nutrient(c.tag)} | {figure(c.old)} | {c.evidence} |"),
+        ("kin", "Far above every group of its kin",
+         "| food | nutrient | source | its kin, per 100 g as the food's own water |\n"
+         "|---|---|---|---|",
+         lambda c: f"| {food(c.code)} | {nutrient(c.tag)} | {figure(c.old)} | {c.evidence} |"),
+        ("ceiling", "Beyond every published figure",
+         "| food | nutrient | source |\n|---|---|---|",
+         lambda c: f"| {food(c.code)} | {nutrient(c.tag)} | {figure(c.old)} |"),
+    ]
+    for rule, title, heading, row in sections:
+        if rule in by_rule:
+            out += [f"#### {title}", "", heading] + [row(c) for c in by_rule[rule]] + [""]
+    kind = {}
+    for c in by_rule.get("kind", []):
+        kind.setdefault((c.tag, c.evidence), []).append(c)
+    if kind:
+        out += ["#### Outside the range of the food's kind", ""]
+        for (tag, evidence), items in kind.items():
+            out += [f"{nutrient(tag)}, groups {evidence}, {len(items)} foods: " +
+                    ", ".join(f"{c.code} {figure(c.old)}" for c in items) + ".", ""]
+    return "\n".join(out)
+
+
+def build(compositions, names_path, units_path, energies_path, output, report=None):
     header, *foods = read_rows(compositions)
     # Headings read "Display name; code".
     codes = [heading.rsplit("; ", 1)[-1] for heading in header]
@@ -270,9 +431,10 @@ def build(compositions, names_path, units_path, output):
     nutr_names = nutrient_table(tags, names_path, units_path)
     powers = {tag: UNIT_POWERS[unit] for _, unit, tag, _, _ in nutr_names}
     shown = {tag: unit for _, unit, tag, _, order in nutr_names if order > 0}
+    factors = read_energy_factors(energies_path)
 
     groups = {}
-    food_names, csm, source_values = [], [], []
+    food_names, csm, source = [], [], {}
     for row in foods:
         if len(row) != len(codes):
             raise ValueError(f"food {row[0]}: {len(row)} fields, expected {len(codes)}")
@@ -286,22 +448,28 @@ def build(compositions, names_path, units_path, output):
             raise ValueError(f"food group {letter} named both {groups[letter]!r} and {group!r}")
         food_names.append((code, letter, number, row[column["name"]], letter))
         csm.append((code, "", SOURCE, "", "", "", ""))
-        # Oils and fats were analysed for their fatty acids only, and the
-        # source writes 0 for the rest: such a 0 is no value, not a measured zero.
-        analysed_only_fat = Decimal(row[column["enerc"]]) == 0
         for tag in tags:
             text = row[column[tag]].strip()
-            if text == "" or (analysed_only_fat and Decimal(text) == 0):
-                continue
-            source_values.append((code, tag, text))
+            if text != "":
+                source[(code, tag)] = text
 
+    food_codes = [f[0] for f in food_names]
+    changes = leave_out_zeros_not_measured(source, shown)
+    grams = {key: float(Decimal(text)) for key, text in source.items()}
     checked = {(code, tag): float(Decimal(text).scaleb(powers[tag]))
-               for code, tag, text in source_values if tag in shown}
-    divisors = check_values(checked, shown, read_ranges())
-    nutrients = [(code, tag, scaled(text, powers[tag] - round(math.log10(
-                     divisors.get((code, tag), 1)))))
-                 for code, tag, text in source_values
-                 if tag not in shown or (code, tag) in checked]
+               for (code, tag), text in source.items() if tag in shown}
+    divisors, more = check_values(checked, grams, shown, powers, food_codes,
+                                  {f[0]: f[3] for f in food_names}, factors, read_ranges())
+    changes += more
+    worked_out = {(c.code, c.tag): str(c.new) for c in more if c.rule == "energy"}
+    nutrients = []
+    for (code, tag), text in source.items():
+        if (code, tag) in worked_out:
+            nutrients.append((code, tag, worked_out.pop((code, tag))))
+        elif tag not in shown or (code, tag) in checked:
+            nutrients.append((code, tag, scaled(text, powers[tag] - round(math.log10(
+                divisors.get((code, tag), 1))))))
+    nutrients += [(code, tag, text) for (code, tag), text in worked_out.items()]
 
     categories = [(letter, groups[letter], str(position))
                   for position, letter in enumerate(sorted(groups), start=1)]
@@ -323,6 +491,10 @@ def build(compositions, names_path, units_path, output):
     finally:
         db.close()
     os.replace(partial, output)
+    if report:
+        with open(report, "w", encoding="utf-8") as f:
+            f.write(report_text(changes, {f[0]: f[3] for f in food_names},
+                                {n[2]: (n[0], n[1]) for n in nutr_names}))
     return len(food_names), len(categories), len(nutr_names), len(nutrients)
 
 
@@ -332,9 +504,13 @@ def main():
     parser.add_argument("--columns", required=True, help="columns index.csv (names)")
     parser.add_argument("--representations", required=True,
                         help="representations index.csv (units)")
+    parser.add_argument("--energies", required=True,
+                        help="energies index.csv (energy factors)")
     parser.add_argument("--output", required=True, help="FoodComp.sqlite to write")
+    parser.add_argument("--report", help="Markdown list of the values changed or left out")
     args = parser.parse_args()
-    counts = build(args.compositions, args.columns, args.representations, args.output)
+    counts = build(args.compositions, args.columns, args.representations, args.energies,
+                   args.output, args.report)
     print("%s: %d foods, %d categories, %d nutrients, %d values" % ((args.output,) + counts))
     return 0
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Builds the food database from a five-food excerpt of the source (amaranth
-seed, cow milk, beef liver, a marine fish, coconut oil) and checks what the
-program reads from it; checks the full sample database too where it is built
-(its path in SAMPLE_DB)."""
+"""Builds the food database from an excerpt of the source (amaranth seed, cow milk,
+coconut oil, beef liver, a marine fish, groundnut, lemon juice, four eggs, chicken leg:
+a food of each kind of fault the checks find) and checks what the program reads from it. With
+--sample, checks the full sample database instead (its path in SAMPLE_DB), and exits
+with SKIPPED when it has not been built."""
 
 import csv
 import io
@@ -15,6 +16,10 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 DATA = os.path.dirname(HERE)
+# The exit code that tells ctest the tests were skipped.
+SKIPPED = 77
+EXCERPT_FOODS = ["A001", "L002", "T001", "O032", "P001", "H012", "E033", "M001", "M002",
+                 "M003", "M005", "N001"]
 
 
 def shown_values_outside_their_ranges(path):
@@ -59,6 +64,7 @@ def run_builder(compositions, output):
          "--compositions", compositions,
          "--columns", os.path.join(HERE, "columns.csv"),
          "--representations", os.path.join(HERE, "representations.csv"),
+         "--energies", os.path.join(HERE, "energies.csv"),
          "--output", output],
         capture_output=True, text=True)
 
@@ -106,22 +112,27 @@ class ExcerptDatabase(unittest.TestCase):
     def test_foods_categories_and_measures(self):
         self.assertEqual(self.rows("SELECT * FROM Categories"), [
             ("A", "Cereals and Millets", "1"),
-            ("L", "Milk and Milk Products", "2"),
-            ("O", "Animal Meat", "3"),
-            ("P", "Marine Fish", "4"),
-            ("T", "Edible Oils and Fats", "5"),
+            ("E", "Fruits", "2"),
+            ("H", "Nuts and Oil Seeds", "3"),
+            ("L", "Milk and Milk Products", "4"),
+            ("M", "Egg and Egg Products", "5"),
+            ("N", "Poultry", "6"),
+            ("O", "Animal Meat", "7"),
+            ("P", "Marine Fish", "8"),
+            ("T", "Edible Oils and Fats", "9"),
         ])
-        self.assertEqual(self.rows("SELECT * FROM FoodNames"), [
+        self.assertEqual(self.rows("SELECT * FROM FoodNames")[:5], [
             ("A001", "A", "001", "Amaranth seed, black", "A"),
             ("L002", "L", "002", "Milk, whole, Cow", "L"),
             ("T001", "T", "001", "Coconut oil", "T"),
             ("O032", "O", "032", "Beef, liver", "O"),
             ("P001", "P", "001", "Allathi", "P"),
         ])
+        self.assertEqual([r[0] for r in self.rows("SELECT FoodCode FROM FoodNames ORDER BY rowid")],
+                         EXCERPT_FOODS)
         # One row per food: no density, no portions, a source that is not "NZFfL".
         self.assertEqual(self.rows("SELECT * FROM CSM"), [
-            (code, "", "IFCT 2017", "", "", "", "")
-            for code in ("A001", "L002", "T001", "O032", "P001")
+            (code, "", "IFCT 2017", "", "", "", "") for code in EXCERPT_FOODS
         ])
 
     def test_every_source_nutrient_is_named_once(self):
@@ -178,19 +189,53 @@ class ExcerptDatabase(unittest.TestCase):
                             "(SELECT FoodCode FROM FoodNames)")
         self.assertEqual(orphans, [(0,)])
 
-    def test_zeros_of_a_fat_only_analysis_are_no_values(self):
-        count = "SELECT count(*) FROM Nutrients WHERE FoodCode = ?"
-        # Milk keeps every nutrient, measured zeros included; amaranth all but its
-        # chromium, left out as beyond every published range.
-        self.assertEqual(self.rows(count, "A001"), [(206,)])
-        self.assertEqual(self.rows(count, "L002"), [(207,)])
-        self.assertEqual(self.rows("SELECT Nutrient FROM Nutrients WHERE FoodCode = "
-                                   "'A001' AND Tag = 'cholc'"), [("0",)])
-        # Coconut oil has fatty acids only: its energy 0 is not a value.
-        self.assertEqual(self.rows(count, "T001"), [(17,)])
-        self.assertEqual(self.rows("SELECT * FROM Nutrients WHERE FoodCode = 'T001' "
-                                   "AND Nutrient = '0'"), [])
+    def test_each_check_settles_its_kind_of_fault(self):
+        value = "SELECT Nutrient FROM Nutrients WHERE FoodCode = ? AND Tag = ?"
+        cases = [
+            # food, tag, stored (none: shown as missing); the source in the comment
+            # Energy from the table's factors where the source has none or an
+            # impossible one.
+            ("T001", "enerc", [("3700",)]),    # 0, fat 100 g: analysed for fatty acids
+            ("N001", "enerc", [("798",)]),     # 1605 kJ with 67.61 g of water
+            ("A001", "enerc", [("1490",)]),    # 1490, its factors give 1,385
+            # A total below its own part.
+            ("H012", "vite", []),              # 0.28 mg, its α-tocopherol 4.26 mg
+            ("H012", "tocpha", [("4260",)]),   # the part stays
+            ("A001", "vite", [("0.17",)]),     # above its α-tocopherol 0.05 mg
+            ("E033", "choavldf", []),          # 0 g, its free sugars 2.59 g
+            # An energy its proximates can't check stays as the source has it.
+            ("E033", "enerc", [("153",)]),
+            # Foods of a kin off: egg white B6 beside whole egg and yolk.
+            ("M002", "vitb6c", []),            # 4.36 mg
+            ("M005", "vitb6c", []),            # 4.37 mg, boiled
+            ("M001", "vitb6c", [("0.16",)]),
+            ("M003", "vitb6c", [("0.29",)]),
+            # A range for the food's kind: no vitamin D in plants.
+            ("A001", "vitd", []),              # 58.67 µg
+            ("N001", "vitd", [("1.14",)]),
+            ("L002", "vitd", [("1.22",)]),
+            # A group's zeros where its kind elsewhere has the nutrient: not measured.
+            ("O032", "folsum", []),            # milk, eggs and chicken have folate
+            ("L002", "retol", []),             # eggs have retinol
+            ("L002", "cholc", []),
+            ("N001", "vitc", []),              # milk has vitamin C
+            ("T001", "vite", []),              # oils carry vitamin E
+            # True zeros stay: what the kind makes none of.
+            ("A001", "cholc", [("0",)]),       # no cholesterol in plants
+            ("T001", "vitc", [("0",)]),        # no vitamin C in fat
+            ("T001", "protcnt", [("0",)]),
+            ("N001", "fibtg", [("0",)]),       # no fibre in meat
+            ("N001", "choavldf", [("0",)]),    # next to none in meat, though milk has it
+            ("T001", "fasat", [("90.86",)]),
+        ]
+        for food, tag, stored in cases:
+            with self.subTest(food=food, tag=tag):
+                self.assertEqual(self.rows(value, food, tag), stored)
 
+    def test_every_food_has_an_energy(self):
+        self.assertEqual(self.rows("SELECT count(DISTINCT FoodCode) FROM Nutrients "
+                                   "WHERE Tag = 'enerc' AND Nutrient > 0"),
+                         [(len(EXCERPT_FOODS),)])
 
     def test_unit_slips_are_corrected_and_unsettled_values_left_out(self):
         value = "SELECT Nutrient FROM Nutrients WHERE FoodCode = ? AND Tag = ?"
@@ -209,10 +254,38 @@ class ExcerptDatabase(unittest.TestCase):
 
     def test_every_shown_value_is_in_its_published_range(self):
         self.assertEqual(shown_values_outside_their_ranges(self.path), [])
-        # The full sample database, wherever it has been built.
-        sample = os.environ.get("SAMPLE_DB", "")
-        if os.path.exists(sample):
-            self.assertEqual(shown_values_outside_their_ranges(sample), [])
+
+
+class SampleDatabase(unittest.TestCase):
+    """The full sample database, where `sample_db` has built it."""
+
+    def setUp(self):
+        self.path = os.environ.get("SAMPLE_DB", "")
+        if not os.path.exists(self.path):
+            self.skipTest(f"the sample database is not built ({self.path or 'SAMPLE_DB unset'})")
+
+    def test_every_shown_value_is_in_its_published_range(self):
+        self.assertEqual(shown_values_outside_their_ranges(self.path), [])
+
+    def test_every_food_has_an_energy(self):
+        db = sqlite3.connect(f"file:{self.path}?mode=ro", uri=True)
+        try:
+            without = db.execute("SELECT FoodCode FROM FoodNames WHERE FoodCode NOT IN "
+                                 "(SELECT FoodCode FROM Nutrients WHERE Tag = 'enerc' "
+                                 "AND Nutrient > 0)").fetchall()
+        finally:
+            db.close()
+        self.assertEqual(without, [])
+
+    def test_the_data_readme_lists_every_change(self):
+        with open(os.path.join(os.path.dirname(self.path), "checks.md"),
+                  encoding="utf-8") as f:
+            built = f.read()
+        with open(os.path.join(DATA, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        begin, end = "<!-- checks.md -->\n", "<!-- end of checks.md -->"
+        listed = readme[readme.index(begin) + len(begin):readme.index(end)]
+        self.assertEqual(listed, built)
 
 
 class CheckedBuild(unittest.TestCase):
@@ -223,6 +296,8 @@ class CheckedBuild(unittest.TestCase):
             ({("P001", "vitb6c"): "0.000194"}, "not a slip by 1000"),
             ({("O032", "biot"): "0.00004"}, "O032 biot is inside its published range"),
             ({("A001", "zn"): "0.2"}, "A001 zn 200 mg outside 0 to 150"),
+            # No energy, and no protein to work one out from.
+            ({("A001", "enerc"): "0", ("A001", "protcnt"): ""}, "A001 has no energy"),
         ]
         for changes, said in cases:
             with self.subTest(said=said), tempfile.TemporaryDirectory() as tmp:
@@ -275,5 +350,19 @@ class FailedBuild(unittest.TestCase):
                 self.assertEqual(f.read(), "previous")
 
 
+def main():
+    """Runs the excerpt's tests, or with --sample the full sample's; exits with SKIPPED
+    when every test that ran was skipped, so that ctest reports a skip."""
+    loader = unittest.TestLoader()
+    sample = sys.argv[1:] == ["--sample"]
+    suite = unittest.TestSuite(
+        test for case in loader.loadTestsFromModule(sys.modules[__name__])
+        for test in case if isinstance(test, SampleDatabase) == sample)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    if not result.wasSuccessful():
+        return 1
+    return SKIPPED if len(result.skipped) == result.testsRun else 0
+
+
 if __name__ == "__main__":
-    unittest.main()
+    sys.exit(main())
