@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 using nx::test::Bytes;
@@ -49,6 +50,17 @@ QStringList Entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
+// Whether SMB's rules hold for `path`, which this process holds open: statfs tells SMB, and a
+// rename over the file removes it and fails.
+bool SmbRenameRule(const QByteArray& path) {
+    struct statfs fs;
+    const QByteArray copy = path + ".copy";
+    return ::statfs(path.constData(), &fs) == 0 && fs.f_type == 0xFE534D42 &&
+           WriteBytes(QFile::decodeName(copy), "copy") &&
+           ::rename(copy.constData(), path.constData()) != 0 && errno == EACCES &&
+           ::access(path.constData(), F_OK) != 0 && ::unlink(copy.constData()) == 0;
+}
+
 // Whether the preloaded rules are in force in this process, so the saves meet them.
 bool RulesInForce(const QString& rules, const QString& folder) {
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/probe"));
@@ -65,13 +77,24 @@ bool RulesInForce(const QString& rules, const QString& folder) {
         inForce = ::flock(writing, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
     else if (rules == QLatin1String("smb"))
         inForce = ::flock(writing, LOCK_EX | LOCK_NB) == 0 && ::read(reading, &byte, 1) < 0 &&
-                  errno == EACCES && ::read(writing, &byte, 1) == 1;
+                  errno == EACCES && ::read(writing, &byte, 1) == 1 && SmbRenameRule(path);
     ::close(reading);
     ::close(writing);
-    return inForce && ::unlink(path.constData()) == 0;
+    const int unnamed =
+        ::openat(AT_FDCWD, QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR, 0600);
+    const bool unnamedRefused = unnamed < 0 && errno == EOPNOTSUPP;
+    if (unnamed >= 0)
+        ::close(unnamed);
+    return inForce && unnamedRefused &&
+           (rules == QLatin1String("smb") || ::unlink(path.constData()) == 0);
 }
 
-enum class Save { DietNew, DietByRename, DietInPlace, ExportTable, ExportData };
+enum class Save { DietNew, DietAsOverAnother, DietByRename, DietInPlace, ExportTable, ExportData };
+
+// Whether a save writes a diet in its plain form: a first save, or Save As.
+bool PlainDiet(Save save) {
+    return save == Save::DietNew || save == Save::DietAsOverAnother;
+}
 
 } // namespace
 
@@ -125,8 +148,7 @@ class TestSharedFileSystems : public QObject {
     // since; the names the folder should hold after the save.
     QString prepare(Save save, QStringList* names) {
         const QString where = freshFolder();
-        const bool diet =
-            save == Save::DietNew || save == Save::DietByRename || save == Save::DietInPlace;
+        const bool diet = save != Save::ExportTable && save != Save::ExportData;
         const QString path = where + (diet ? "/diet.nx2" : "/diet.csv");
         *names = {QFileInfo(path).fileName()};
         if (where.isEmpty())
@@ -134,7 +156,7 @@ class TestSharedFileSystems : public QObject {
         nx::test::SetRows(w->DietList, New);
         w->DietFile = path;
         w->DietFileVersion.reset();
-        w->FileHasGotName = save != Save::DietNew;
+        w->FileHasGotName = !PlainDiet(save);
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(diet ? 0 : 1);
         if (save == Save::DietNew)
@@ -157,6 +179,7 @@ class TestSharedFileSystems : public QObject {
     QString saveOver(Save save, const QString& path) {
         switch (save) {
         case Save::DietNew:
+        case Save::DietAsOverAnother:
             modals.answerFile(path);
             w->SaveDietAs();
             break;
@@ -206,8 +229,8 @@ class TestSharedFileSystems : public QObject {
         if (!inProcessUnder(rules))
             return;
         QVERIFY(RulesInForce(rules, dir.path()));
-        for (Save save : {Save::DietNew, Save::DietByRename, Save::DietInPlace, Save::ExportTable,
-                          Save::ExportData}) {
+        for (Save save : {Save::DietNew, Save::DietAsOverAnother, Save::DietByRename,
+                          Save::DietInPlace, Save::ExportTable, Save::ExportData}) {
             QStringList names;
             const QString path = prepare(save, &names);
             QVERIFY(!path.isEmpty());
@@ -218,8 +241,8 @@ class TestSharedFileSystems : public QObject {
             else if (save == Save::ExportData)
                 QVERIFY2(saved.startsWith("\"diet\",\"Amount\""), saved.left(40));
             else
-                QCOMPARE(saved, Document(New, save == Save::DietNew ? nx::DocumentForm::Plain
-                                                                    : nx::DocumentForm::Resave));
+                QCOMPARE(saved, Document(New, PlainDiet(save) ? nx::DocumentForm::Plain
+                                                              : nx::DocumentForm::Resave));
             QCOMPARE(Entries(QFileInfo(path).path()), names);
             QCOMPARE(Entries(cache + QStringLiteral("/Nutrofex2")), QStringList());
         }
