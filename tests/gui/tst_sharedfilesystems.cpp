@@ -248,6 +248,25 @@ class TestSharedFileSystems : public QObject {
         }
     }
 
+    // Without locks, a copy nobody has written to for ten minutes was left behind, and the next
+    // save into its folder removes it; a younger one may be another save's, and stays.
+    void withoutLocksOnlyOldCopiesAreRemoved() {
+        if (!inProcessUnder(QStringLiteral("nolock")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("nolock"), dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const QString where = QFileInfo(path).path();
+        const QString old = where + QStringLiteral("/.nutrofex-Abandon1");
+        QVERIFY(WriteBytes(old, "left behind") &&
+                WriteBytes(where + QStringLiteral("/.nutrofex-InUse234"), "being written"));
+        const timespec times[2] = {{::time(nullptr) - 11 * 60, 0}, {::time(nullptr) - 11 * 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), times, 0), 0);
+        QCOMPARE(saveOver(Save::DietByRename, path), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(where), (QStringList{".nutrofex-InUse234", "diet.nx2"}));
+    }
+
     // Another program swaps the file for another one just after the save looked at it: the
     // save starts over on the file now named, and gives the copy that replaces it that file's
     // own mode, never the mode of the one it looked at.
