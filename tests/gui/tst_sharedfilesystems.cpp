@@ -1,6 +1,7 @@
 // Saving where a home folder may live: on NFS, where flock needs a descriptor open for writing,
 // on an NFS mount without locks, and on SMB, whose locks shut out every other descriptor of the
-// file. Each row runs again in a process of its own with those rules preloaded into it
+// file and whose client removes a file that a rename over it finds open; none has unnamed files.
+// Each row runs again in a process of its own with those rules preloaded into it
 // (tests/program/FileSystemRules.cpp) and saves there through the window; the test itself only
 // starts that process and reads how it ended.
 #include "FileBytes.h"
@@ -214,9 +215,10 @@ class TestSharedFileSystems : public QObject {
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
     }
 
-    // Every road of a save, and both exports, save under each file system's lock rules: a lock
-    // it can't give is no reason to refuse, and everything done to a locked file goes through
-    // the descriptor that holds the lock.
+    // Every road of a save (Save As over another diet too), and both exports, save under each
+    // file system's rules, through named copies: a lock it can't give is no reason to refuse,
+    // everything done to a locked file goes through the descriptor that holds the lock, and on
+    // SMB nothing is renamed over the file held open, which would remove it.
     void everySaveSavesUnderTheLockRulesOf_data() {
         QTest::addColumn<QString>("rules");
         QTest::newRow("nfs") << "nfs";
