@@ -250,6 +250,24 @@ class TestSharedFileSystems : public QObject {
         }
     }
 
+    // On SMB another save holds the file open while it waits for the lock: a save of the owner's
+    // own file, which elsewhere renames a copy over it, leaves it in its place, whatever order it
+    // would close and rename in.
+    void aFileAnotherSaveHoldsOpenStays() {
+        if (!inProcessUnder(QStringLiteral("smb")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("smb"), dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const int waiting = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(waiting >= 0);
+        const QString shown = saveOver(Save::DietByRename, path);
+        ::close(waiting);
+        QCOMPARE(shown, QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(QFileInfo(path).path()), names);
+    }
+
     // Without locks, a copy nobody has written to for ten minutes was left behind, and the next
     // save into its folder removes it; a younger one may be another save's, and stays.
     void withoutLocksOnlyOldCopiesAreRemoved() {
