@@ -118,6 +118,13 @@ QString Refusal(const QFile& file) {
     return message;
 }
 
+// The digest of the file as it was read, so a save can still tell its content from another's
+// where only its inode changed since; none when the file changed since its stamp was taken.
+QByteArray DigestAsRead(const QFile& file, const nx::FileStamp& version) {
+    const std::optional<QByteArray> digest = nx::ContentDigestOfFile(file.handle());
+    return digest && nx::StampOfFile(file.handle()) == version ? *digest : QByteArray();
+}
+
 } // namespace
 
 void Nutrofex::SaveDiet() {
@@ -184,6 +191,7 @@ void Nutrofex::OpenDiet() {
     listRows.reserve(rows->size());
     for (const nx::DietRowCells& cells : *rows)
         listRows.append(nx::ListModel::Row(cells.begin(), cells.end()));
+    version.digest = DigestAsRead(file, version);
     DietList->SetRows(std::move(listRows));
     BindDietToFile(*this, path, version);
     RefreshShownAnalysis();

@@ -1,6 +1,10 @@
 #include "platform/FileStamp.h"
 
+#include <QCryptographicHash>
+
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace nx {
 
@@ -30,6 +34,31 @@ FileStamp FileStamp::Of(const struct stat& info) {
 bool SameVersion(const FileStamp& a, const FileStamp& b) {
     return a.present == b.present && a.device == b.device && a.inode == b.inode &&
            a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
+bool OnlyIdentityDiffers(const FileStamp& a, const FileStamp& b) {
+    return a.present && b.present && a.device == b.device && a.inode != b.inode &&
+           a.size == b.size && a.modifiedNs == b.modifiedNs;
+}
+
+QByteArray ContentDigest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+std::optional<QByteArray> ContentDigestOfFile(int fd) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    char buffer[64 * 1024];
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return hash.result();
+        hash.addData(QByteArrayView(buffer, n));
+        offset += n;
+    }
 }
 
 FileStamp StampOfPath(const QByteArray& path) {

@@ -9,11 +9,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace nx {
@@ -33,15 +35,23 @@ struct VersionCheck {
     const FileStamp* expected = nullptr;
     FileStamp* now = nullptr;
 
-    bool changed(const FileStamp& found) const {
+    // `file`: the one found, open for reading, where there is one; its content decides when
+    // only its inode differs from the one expected.
+    bool changed(const FileStamp& found, int file = -1) const {
         if (now)
             *now = found;
-        return expected && !SameVersion(found, *expected);
+        if (!expected || SameVersion(found, *expected))
+            return false;
+        if (file < 0 || expected->digest.isEmpty() || !OnlyIdentityDiffers(found, *expected))
+            return true;
+        return ContentDigestOfFile(file) != expected->digest;
     }
-    void written(int file) const {
+    void written(int file, const QByteArray& bytes) const {
         struct stat st;
-        if (now && ::fstat(file, &st) == 0)
-            *now = FileStamp::Of(st);
+        if (!now || ::fstat(file, &st) != 0)
+            return;
+        *now = FileStamp::Of(st);
+        now->digest = ContentDigest(bytes);
     }
 };
 
@@ -53,7 +63,7 @@ Outcome WriteNewFile(const FileInFolder& place, const QByteArray& bytes, const V
         return Outcome::Changed;
     CopyInFolder copy(place.folder.get(), 0666);
     if (copy.valid() && WriteContent(copy.fd(), bytes) && copy.replace(place.name)) {
-        check.written(copy.fd());
+        check.written(copy.fd(), bytes);
         return Outcome::Saved;
     }
     *reason = ErrnoText(errno);
@@ -121,12 +131,27 @@ bool MayWrite(int file, const struct stat& st, QString* reason) {
     return false;
 }
 
-// Whether the file can be swapped for a renamed copy at all: it has no other names, and the user
-// may create and rename files in its folder, which a sticky folder allows only over one's own
-// files or in one's own folder.
+// The file system types statfs tells for SMB shares (the kernel's CIFS and SMB2 clients, and
+// the old smbfs).
+constexpr __fsword_t SmbFileSystems[] = {__fsword_t(0xFF534D42), __fsword_t(0xFE534D42),
+                                         __fsword_t(0x517B)};
+
+// An SMB server refuses to rename over a file that anyone holds open, and the Linux client then
+// deletes that file. A save holds the file open for its lock, and another save may hold it open
+// while it waits for that lock, so no order of closing and renaming is safe there.
+bool RenameOverOpenFileRemovesIt(int folder) {
+    struct statfs fs;
+    return ::fstatfs(folder, &fs) == 0 &&
+           std::find(std::begin(SmbFileSystems), std::end(SmbFileSystems), fs.f_type) !=
+               std::end(SmbFileSystems);
+}
+
+// Whether the file can be swapped for a renamed copy at all: it has no other names, the file
+// system keeps a file renamed over while open, and the user may create and rename files in its
+// folder, which a sticky folder allows only over one's own files or in one's own folder.
 bool RenameCanKeepName(int folder, const struct stat& old) {
     struct stat st;
-    if (old.st_nlink != 1 || ::fstat(folder, &st) != 0 ||
+    if (old.st_nlink != 1 || RenameOverOpenFileRemovesIt(folder) || ::fstat(folder, &st) != 0 ||
         ::faccessat(folder, "", W_OK | X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0)
         return false;
     const uid_t user = ::geteuid();
@@ -153,7 +178,7 @@ Replaced ReplaceByRename(const FileInFolder& place, int original, const struct s
     if (!SetWriteClearedRights(copy.fd(), *rights) || !HasOwnerAndMode(copy.fd(), old))
         return Replaced::NotThisWay;
     if (copy.replace(place.name)) {
-        check.written(copy.fd());
+        check.written(copy.fd(), bytes);
         return Replaced::Yes;
     }
     *reason = ErrnoText(errno);
@@ -180,7 +205,7 @@ bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByt
     // Wherever the user may set them; elsewhere the kernel's clearing stands.
     (void)SetWriteClearedRights(file, *rights);
     if (written) {
-        check.written(file);
+        check.written(file, bytes);
         RemoveBackupsOf(old);
         return true;
     }
@@ -222,7 +247,7 @@ Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, const Version
     struct stat now;
     if (!StillNamed(place, file) || ::fstat(file, &now) != 0)
         return Outcome::Again;
-    if (check.changed(FileStamp::Of(now)))
+    if (check.changed(FileStamp::Of(now), file))
         return Outcome::Changed;
     switch (ReplaceByRename(place, file, old, bytes, check, reason)) {
     case Replaced::Yes:

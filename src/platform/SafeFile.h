@@ -28,23 +28,24 @@ inline constexpr char FileInUseReason[] = "Another program is writing the file."
 // The folder is looked up once and every later step acts on it, so what was checked is what is
 // written. A new file is written unnamed and named once it is complete. An existing file keeps
 // its owner, group, mode (set-id bits too), file capability, extended attributes, ACL and other
-// hard links: it is replaced by a copy that is given all of them, or, where that can't be done,
-// written in place, its earlier content kept in a backup in the user's cache folder until the
-// new content is complete (and put back when writing fails). Either way the save holds the file's
-// lock, where the file system gives one, and does everything to the file through the descriptor
-// that holds it. A file the user may not write is refused, and for root a file without any write
-// permission; so is anything that is not a regular file. Symbolic links are followed only where
-// the kernel's protection of links would follow them. Copies that earlier saves into the folder
-// left behind (killed, or cut off by a crash) are removed.
-// `written`: the version of the file written.
+// hard links: it is replaced by a copy that is given all of them, or, where that can't be done
+// (or on an SMB share, where a rename over an open file deletes it), written in place, its earlier
+// content kept in a backup in the user's cache folder until the new content is complete (and put
+// back when writing fails). Either way the save holds the file's lock, where the file system gives
+// one, and does everything to the file through the descriptor that holds it. A file the user may
+// not write is refused, and for root a file without any write permission; so is anything that is
+// not a regular file. Symbolic links are followed only where the kernel's protection of links would
+// follow them. Copies that earlier saves into the folder left behind (killed, or cut off by a
+// crash) are removed. `written`: the version of the file written.
 bool WriteFileSafely(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                      FileStamp* written = nullptr);
 
 enum class SaveResult { Saved, Failed, Changed };
 
 // The same, but only over the very file `expected` describes, in that state (no file: only where
-// the name leads to none). Changed, with nothing written, when the name now leads to another
-// file or the file changed; `now` then says what it leads to, and after a save what was written.
+// the name leads to none); where only its inode differs, its content must be the one of
+// `expected`'s digest. Changed, with nothing written, when the name now leads to another file
+// or the file changed; `now` then says what it leads to, and after a save what was written.
 SaveResult WriteFileIfUnchanged(const QString& path, const QByteArray& bytes,
                                 const FileStamp& expected, FileStamp* now, QString* error);
 

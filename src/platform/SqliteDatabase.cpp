@@ -579,7 +579,8 @@ void SqliteDatabase::Adopt(SqliteDatabase& fresh) {
 
 bool SqliteDatabase::ChangedWhileRead() {
     const int file = connection_->unchangingFile;
-    if (file < 0 || StampOfFile(file) == connection_->unchangingStamp)
+    // Its rights or links alone (its change time) are no write.
+    if (file < 0 || SameVersion(StampOfFile(file), connection_->unchangingStamp))
         return false;
     connection_->stopped = ChangedWhileReadReason();
     connection_->changedWhileRead = true;

@@ -23,7 +23,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <functional>
 #include <utility>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using nx::SqliteDatabase;
 using nx::test::FixtureHome;
@@ -371,6 +376,34 @@ class TestDatabaseWaits : public QObject {
             w->TabPanel1->setCurrentIndex(0);
             QVERIFY(nx::test::WriteOnce(path, "PRAGMA wal_checkpoint(TRUNCATE);"));
         }
+    }
+
+    // Another program changes only the rights and links of a database read as one unchanging
+    // file, before every statement of a page turn: that is no write, so the page shows its
+    // figures and nothing is said.
+    void aChangeOfRightsOrLinksIsNoWrite() {
+        dietOfOneApple();
+        const QString path = home.databasePath();
+        QVERIFY(nx::test::WriteOnce(path, "PRAGMA journal_mode=WAL;"));
+        const QByteArray name = QFile::encodeName(path), link = name + ".link";
+        int changes = 0;
+        ProgramConnections connections;
+        std::function<void()> change = [&] {
+            if (++changes % 2 == 0)
+                ::chmod(name.constData(), changes % 4 == 0 ? 0664 : 0644);
+            else if (::unlink(link.constData()) == 0 || errno == ENOENT)
+                ::link(name.constData(), link.constData());
+            connections.beforeStatement("SELECT", change);
+        };
+        connections.beforeStatement("SELECT", change);
+        w->TabPanel1->setCurrentIndex(1);
+        connections.beforeStatement("SELECT", {});
+        const QString energy = w->Analysis->Cell(0, FirstNutrientColumn);
+        w->TabPanel1->setCurrentIndex(0);
+        QVERIFY(::unlink(link.constData()) == 0);
+        QVERIFY(changes > 2);
+        QCOMPARE(energy, QStringLiteral("218.000"));
+        QVERIFY(modals.takeMessages().isEmpty());
     }
 
     // A page turn shows Nutrient Data and the summary chosen beside it from one reading: a

@@ -263,6 +263,30 @@ bool WithoutUnnamedFiles() {
 // How a save meets the file it writes.
 enum class Road { NewFile, ByRename, InPlace };
 
+// Moves a file's modification time `seconds` on.
+bool MoveModificationTime(const QString& path, int seconds) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    timespec times[2] = {st.st_atim, st.st_mtim};
+    times[1].tv_sec += seconds;
+    return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+}
+
+// Puts another file of `content` in the file's place with its size and modification time: only
+// its inode tells it from the file that was there.
+bool RenumberFile(const QString& path, const QByteArray& content) {
+    const QByteArray name = QFile::encodeName(path), copy = name + ".new";
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0 || content.size() != st.st_size ||
+        !WriteBytes(QFile::decodeName(copy), content))
+        return false;
+    const timespec times[2] = {st.st_atim, st.st_mtim};
+    return ::utimensat(AT_FDCWD, copy.constData(), times, 0) == 0 &&
+           ::rename(copy.constData(), name.constData()) == 0;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Save)
@@ -316,6 +340,15 @@ class TestFileRights : public QObject {
         w->FileHasGotName = true;
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(save == Save::Diet ? 0 : 1);
+    }
+
+    // Opens the diet file through the window, as the user does.
+    void openDiet(const QString& path) {
+        w->SetDirtyLaundry(false);
+        modals.answerFile(path);
+        w->OpenDiet();
+        modals.takeDialogs();
+        QCOMPARE(nx::test::RowsOf(w->DietList, 5), Old);
     }
 
     // Saves the diet to its file (or, unbound, as `path`), or exports the table to `path`,
@@ -443,6 +476,10 @@ class TestFileRights : public QObject {
         openChanged(save, path);
         const QString shown = AsOrdinaryUser([&] { return saveOver(save, path); }, sizeLimit);
         w->TabPanel1->setCurrentIndex(0);
+        const Identity after = Identity::Of(path);
+        // Read back by root; an ordinary user running the test lets itself read its own file.
+        if (!Root)
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), after.mode | 0400), 0);
 
         QByteArray expected;
         if (!refusal.isEmpty())
@@ -464,7 +501,6 @@ class TestFileRights : public QObject {
             QCOMPARE(Identity::Of(where + "/link.nx2"), Identity::Of(path));
             QCOMPARE(Bytes(where + "/link.nx2"), Bytes(path));
         }
-        const Identity after = Identity::Of(path);
         if (folderOwner == Nobody && fileOwner == Nobody && !secondLink && refusal.isEmpty()) {
             // Replaced by a renamed copy, which has all of it but the inode.
             QCOMPARE((Identity{0, after.owner, after.group, after.mode, after.links}),
@@ -607,39 +643,41 @@ class TestFileRights : public QObject {
     }
 
     // After Open, the diet's file is replaced by another user with a link to root's private diet
-    // (in that user's folder, so the kernel's protection of links lets it through), or changed by
-    // another program: Save names the file and asks. Cancel writes nothing and the diet stays
-    // unsaved; Save writes it, and the next save asks nothing.
+    // (in that user's folder, so the kernel's protection of links lets it through), changed by
+    // another program (to another length, or to the same length: 150 g made 950 g), or removed:
+    // Save names the file and asks. Cancel writes nothing and the diet stays unsaved; Save
+    // writes it, and the next save asks nothing.
     void aFileChangedSinceOpenMakesSaveAsk_data() {
-        QTest::addColumn<bool>("swappedForALink");
+        QTest::addColumn<QString>("change");
         QTest::addColumn<int>("answer");
-        QTest::newRow("another user's link, Cancel") << true << int(nx::AnswerCancel);
-        QTest::newRow("another user's link, Save") << true << int(nx::AnswerSave);
-        QTest::newRow("changed by another program, Cancel") << false << int(nx::AnswerCancel);
-        QTest::newRow("changed by another program, Save") << false << int(nx::AnswerSave);
+        for (const char* change : {"another user's link", "changed by another program",
+                                   "changed to the same length", "removed"}) {
+            QTest::addRow("%s, Cancel", change) << change << int(nx::AnswerCancel);
+            QTest::addRow("%s, Save", change) << change << int(nx::AnswerSave);
+        }
     }
 
     void aFileChangedSinceOpenMakesSaveAsk() {
-        QFETCH(bool, swappedForALink);
+        QFETCH(QString, change);
         QFETCH(int, answer);
+        const bool swappedForALink = change == QLatin1String("another user's link");
         if (swappedForALink)
             SKIP_UNLESS_ROOT();
-        const QString secret = folder(0, 0, 0700) + QStringLiteral("/diet.nx2");
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
-        QVERIFY(WriteBytes(secret, old) && Own(secret, ::geteuid(), ::getegid(), 0600));
+        const QString secret =
+            swappedForALink ? folder(0, 0, 0700) + QStringLiteral("/diet.nx2") : QString();
+        if (swappedForALink)
+            QVERIFY(WriteBytes(secret, old) && Own(secret, ::geteuid(), ::getegid(), 0600));
         const QString path = folder(Nobody, NoGroup, 0755) + QStringLiteral("/diet.nx2");
         QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0644));
-        w->SetDirtyLaundry(false);
-        modals.answerFile(path);
-        w->OpenDiet();
-        modals.takeDialogs();
-        QCOMPARE(nx::test::RowsOf(w->DietList, 5), Old);
+        openDiet(path);
         nx::test::SetRows(w->DietList, New);
         w->SetDirtyLaundry(true);
 
-        const QByteArray changed("changed by another program\n");
+        QByteArray changed; // what the file holds after the change; empty: no file
         const QString target = swappedForALink ? secret : path;
         if (swappedForALink) {
+            changed = old;
             QCOMPARE(AsOrdinaryUser([&] {
                          const QByteArray name = QFile::encodeName(path);
                          return ::unlink(name.constData()) == 0 &&
@@ -649,8 +687,15 @@ class TestFileRights : public QObject {
                                     : QStringLiteral("<no link>");
                      }),
                      QString());
+        } else if (change == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(path));
         } else {
+            changed = change == QLatin1String("changed to the same length")
+                          ? QByteArray(old).replace("150", "950")
+                          : QByteArray("changed by another program\n");
             QVERIFY(WriteBytes(path, changed));
+            // A second later, as a clock that ticks coarsely would tell it.
+            QVERIFY(MoveModificationTime(path, 1));
         }
         modals.answer(answer);
         w->SaveDiet();
@@ -661,7 +706,8 @@ class TestFileRights : public QObject {
         QCOMPARE(asked[0].buttons, int(nx::MsgSaveCancel));
         QCOMPARE(QFileInfo(path).isSymLink(), swappedForALink);
         if (answer == nx::AnswerCancel) {
-            QCOMPARE(Bytes(target), swappedForALink ? old : changed);
+            QCOMPARE(QFileInfo::exists(target), !changed.isEmpty());
+            QCOMPARE(Bytes(target), changed);
             QVERIFY(w->DirtyLaundry());
             return;
         }
@@ -670,7 +716,68 @@ class TestFileRights : public QObject {
         w->SetDirtyLaundry(true);
         w->SaveDiet();
         QVERIFY(!w->DirtyLaundry());
-        QCOMPARE(Bytes(secret), swappedForALink ? Document(New, nx::DocumentForm::Resave) : old);
+        if (swappedForALink)
+            QCOMPARE(Bytes(secret), Document(New, nx::DocumentForm::Resave));
+    }
+
+    // The file's inode changes with size and time kept, as on a file system that numbers inodes
+    // itself when the kernel drops the file from its cache: after Open, and after a save, Save
+    // asks only when the content is not the one read or written.
+    void anotherInodeAsksOnlyForAnotherContent_data() {
+        QTest::addColumn<bool>("afterASave");
+        QTest::addColumn<bool>("sameContent");
+        QTest::newRow("after Open, same content") << false << true;
+        QTest::newRow("after Open, another content") << false << false;
+        QTest::newRow("after a save, same content") << true << true;
+        QTest::newRow("after a save, another content") << true << false;
+    }
+
+    void anotherInodeAsksOnlyForAnotherContent() {
+        QFETCH(bool, afterASave);
+        QFETCH(bool, sameContent);
+        const QString path = folder(Nobody, NoGroup, 0755) + QStringLiteral("/diet.nx2");
+        QVERIFY(WriteBytes(path, Document(Old, nx::DocumentForm::Plain)));
+        openDiet(path);
+        if (afterASave) {
+            nx::test::SetRows(w->DietList, New);
+            w->SetDirtyLaundry(true);
+            QCOMPARE(saveOver(Save::Diet, path), QString());
+        }
+        const QByteArray content = Bytes(path);
+        const QByteArray other = QByteArray(content).replace("150", "950");
+        QVERIFY(other != content);
+        QVERIFY(RenumberFile(path, sameContent ? content : other));
+
+        nx::test::SetRows(w->DietList, Old);
+        w->SetDirtyLaundry(true);
+        modals.answer(nx::AnswerCancel);
+        w->SaveDiet();
+        const int questions = int(modals.takeMessages().size());
+        modals.reset();
+        QCOMPARE(questions, sameContent ? 0 : 1);
+        QCOMPARE(Bytes(path),
+                 sameContent ? Document(Old, nx::DocumentForm::Resave) : QByteArray(other));
+    }
+
+    // A second save of a file written in place, or replaced by a renamed copy, asks nothing:
+    // what the first one wrote is the version the diet has.
+    void theNextSaveAsksNothing_data() {
+        QTest::addColumn<Road>("road");
+        QTest::newRow("by rename") << Road::ByRename;
+        QTest::newRow("in place") << Road::InPlace;
+    }
+
+    void theNextSaveAsksNothing() {
+        QFETCH(Road, road);
+        const QString path = dietMetOn(road);
+        QCOMPARE(saveOver(Save::Diet, path), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        nx::test::SetRows(w->DietList, Old);
+        w->SetDirtyLaundry(true);
+        QCOMPARE(saveOver(Save::Diet, path), QString());
+        QVERIFY(!w->DirtyLaundry());
+        QCOMPARE(Bytes(path), Document(Old, nx::DocumentForm::Resave));
+        QCOMPARE(Identity::Of(path).links, nlink_t(road == Road::InPlace ? 2 : 1));
     }
 
     // Two saves of one file written in place: the second waits for the first to finish.

@@ -15,6 +15,7 @@
 #include "platform/SafeFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
@@ -326,7 +327,9 @@ class TestRealDialogs : public QObject {
     }
 
     // While a save waits for another program's lock, the window shows a wait cursor and is
-    // painted, but takes no input: Ctrl+N and a click on "Delete" meanwhile start nothing.
+    // painted, but takes no input: Ctrl+N, a click on "Delete", a digit typed into the amount
+    // and the window manager's close meanwhile start nothing (the close would ask about the
+    // unsaved diet in a real box).
     void aSaveWaitingForALockIsBusyButPainted() {
         const QString path = dir.filePath(QStringLiteral("waiting.nx2"));
         QVERIFY(WriteBytes(path, Earlier));
@@ -338,6 +341,9 @@ class TestRealDialogs : public QObject {
         QVERIFY(w->Delete->isEnabled());
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Amount->SetText(QString());
+        w->Amount->setFocus();
+        QCOMPARE(QApplication::focusWidget(), w->Amount);
         LockHolder other;
         QVERIFY(other.start(path, 400));
 
@@ -352,6 +358,12 @@ class TestRealDialogs : public QObject {
                 w->DietList->viewport()->update();
                 QTest::keyClick(w->windowHandle(), Qt::Key_N, Qt::ControlModifier);
                 QTest::mouseClick(w->Delete, Qt::LeftButton);
+                // Through the window, as typed, and straight to the field, past the shortcut
+                // check a typed key meets first.
+                QTest::keyClick(w->windowHandle(), Qt::Key_7);
+                QTest::keyClick(w->Amount, Qt::Key_8);
+                // As the window manager asks: through the platform's window, not the widget.
+                w->windowHandle()->close();
             }
         });
         tick.start(50);
@@ -364,6 +376,8 @@ class TestRealDialogs : public QObject {
         QVERIFY(paints > 0);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
         QCOMPARE(RowsOf(w->DietList, 5), Diet);
+        QCOMPARE(w->Amount->text(), QString());
+        QVERIFY(w->isVisible());
         QVERIFY(!w->DirtyLaundry());
         QCOMPARE(other.seenBeforeLettingGo(), Earlier);
         QVERIFY(Bytes(path).startsWith("Kestrelbay"));

@@ -1,6 +1,7 @@
 // Saving where a home folder may live: on NFS, where flock needs a descriptor open for writing,
 // on an NFS mount without locks, and on SMB, whose locks shut out every other descriptor of the
-// file. Each row runs again in a process of its own with those rules preloaded into it
+// file and whose client removes a file that a rename over it finds open; none has unnamed files.
+// Each row runs again in a process of its own with those rules preloaded into it
 // (tests/program/FileSystemRules.cpp) and saves there through the window; the test itself only
 // starts that process and reads how it ended.
 #include "FileBytes.h"
@@ -24,6 +25,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 using nx::test::Bytes;
@@ -49,6 +51,17 @@ QStringList Entries(const QString& folder) {
                                   QDir::NoDotAndDotDot);
 }
 
+// Whether SMB's rules hold for `path`, which this process holds open: statfs tells SMB, and a
+// rename over the file removes it and fails.
+bool SmbRenameRule(const QByteArray& path) {
+    struct statfs fs;
+    const QByteArray copy = path + ".copy";
+    return ::statfs(path.constData(), &fs) == 0 && fs.f_type == 0xFE534D42 &&
+           WriteBytes(QFile::decodeName(copy), "copy") &&
+           ::rename(copy.constData(), path.constData()) != 0 && errno == EACCES &&
+           ::access(path.constData(), F_OK) != 0 && ::unlink(copy.constData()) == 0;
+}
+
 // Whether the preloaded rules are in force in this process, so the saves meet them.
 bool RulesInForce(const QString& rules, const QString& folder) {
     const QByteArray path = QFile::encodeName(folder + QStringLiteral("/probe"));
@@ -65,13 +78,24 @@ bool RulesInForce(const QString& rules, const QString& folder) {
         inForce = ::flock(writing, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
     else if (rules == QLatin1String("smb"))
         inForce = ::flock(writing, LOCK_EX | LOCK_NB) == 0 && ::read(reading, &byte, 1) < 0 &&
-                  errno == EACCES && ::read(writing, &byte, 1) == 1;
+                  errno == EACCES && ::read(writing, &byte, 1) == 1 && SmbRenameRule(path);
     ::close(reading);
     ::close(writing);
-    return inForce && ::unlink(path.constData()) == 0;
+    const int unnamed =
+        ::openat(AT_FDCWD, QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR, 0600);
+    const bool unnamedRefused = unnamed < 0 && errno == EOPNOTSUPP;
+    if (unnamed >= 0)
+        ::close(unnamed);
+    return inForce && unnamedRefused &&
+           (rules == QLatin1String("smb") || ::unlink(path.constData()) == 0);
 }
 
-enum class Save { DietNew, DietByRename, DietInPlace, ExportTable, ExportData };
+enum class Save { DietNew, DietAsOverAnother, DietByRename, DietInPlace, ExportTable, ExportData };
+
+// Whether a save writes a diet in its plain form: a first save, or Save As.
+bool PlainDiet(Save save) {
+    return save == Save::DietNew || save == Save::DietAsOverAnother;
+}
 
 } // namespace
 
@@ -125,8 +149,7 @@ class TestSharedFileSystems : public QObject {
     // since; the names the folder should hold after the save.
     QString prepare(Save save, QStringList* names) {
         const QString where = freshFolder();
-        const bool diet =
-            save == Save::DietNew || save == Save::DietByRename || save == Save::DietInPlace;
+        const bool diet = save != Save::ExportTable && save != Save::ExportData;
         const QString path = where + (diet ? "/diet.nx2" : "/diet.csv");
         *names = {QFileInfo(path).fileName()};
         if (where.isEmpty())
@@ -134,7 +157,7 @@ class TestSharedFileSystems : public QObject {
         nx::test::SetRows(w->DietList, New);
         w->DietFile = path;
         w->DietFileVersion.reset();
-        w->FileHasGotName = save != Save::DietNew;
+        w->FileHasGotName = !PlainDiet(save);
         w->SetDirtyLaundry(true);
         w->TabPanel1->setCurrentIndex(diet ? 0 : 1);
         if (save == Save::DietNew)
@@ -157,6 +180,7 @@ class TestSharedFileSystems : public QObject {
     QString saveOver(Save save, const QString& path) {
         switch (save) {
         case Save::DietNew:
+        case Save::DietAsOverAnother:
             modals.answerFile(path);
             w->SaveDietAs();
             break;
@@ -191,9 +215,10 @@ class TestSharedFileSystems : public QObject {
         QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers));
     }
 
-    // Every road of a save, and both exports, save under each file system's lock rules: a lock
-    // it can't give is no reason to refuse, and everything done to a locked file goes through
-    // the descriptor that holds the lock.
+    // Every road of a save (Save As over another diet too), and both exports, save under each
+    // file system's rules, through named copies: a lock it can't give is no reason to refuse,
+    // everything done to a locked file goes through the descriptor that holds the lock, and on
+    // SMB nothing is renamed over the file held open, which would remove it.
     void everySaveSavesUnderTheLockRulesOf_data() {
         QTest::addColumn<QString>("rules");
         QTest::newRow("nfs") << "nfs";
@@ -206,8 +231,8 @@ class TestSharedFileSystems : public QObject {
         if (!inProcessUnder(rules))
             return;
         QVERIFY(RulesInForce(rules, dir.path()));
-        for (Save save : {Save::DietNew, Save::DietByRename, Save::DietInPlace, Save::ExportTable,
-                          Save::ExportData}) {
+        for (Save save : {Save::DietNew, Save::DietAsOverAnother, Save::DietByRename,
+                          Save::DietInPlace, Save::ExportTable, Save::ExportData}) {
             QStringList names;
             const QString path = prepare(save, &names);
             QVERIFY(!path.isEmpty());
@@ -218,11 +243,48 @@ class TestSharedFileSystems : public QObject {
             else if (save == Save::ExportData)
                 QVERIFY2(saved.startsWith("\"diet\",\"Amount\""), saved.left(40));
             else
-                QCOMPARE(saved, Document(New, save == Save::DietNew ? nx::DocumentForm::Plain
-                                                                    : nx::DocumentForm::Resave));
+                QCOMPARE(saved, Document(New, PlainDiet(save) ? nx::DocumentForm::Plain
+                                                              : nx::DocumentForm::Resave));
             QCOMPARE(Entries(QFileInfo(path).path()), names);
             QCOMPARE(Entries(cache + QStringLiteral("/Nutrofex2")), QStringList());
         }
+    }
+
+    // On SMB another save holds the file open while it waits for the lock: a save of the owner's
+    // own file, which elsewhere renames a copy over it, leaves it in its place, whatever order it
+    // would close and rename in.
+    void aFileAnotherSaveHoldsOpenStays() {
+        if (!inProcessUnder(QStringLiteral("smb")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("smb"), dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const int waiting = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(waiting >= 0);
+        const QString shown = saveOver(Save::DietByRename, path);
+        ::close(waiting);
+        QCOMPARE(shown, QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(QFileInfo(path).path()), names);
+    }
+
+    // Without locks, a copy nobody has written to for ten minutes was left behind, and the next
+    // save into its folder removes it; a younger one may be another save's, and stays.
+    void withoutLocksOnlyOldCopiesAreRemoved() {
+        if (!inProcessUnder(QStringLiteral("nolock")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("nolock"), dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const QString where = QFileInfo(path).path();
+        const QString old = where + QStringLiteral("/.nutrofex-Abandon1");
+        QVERIFY(WriteBytes(old, "left behind") &&
+                WriteBytes(where + QStringLiteral("/.nutrofex-InUse234"), "being written"));
+        const timespec times[2] = {{::time(nullptr) - 11 * 60, 0}, {::time(nullptr) - 11 * 60, 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), times, 0), 0);
+        QCOMPARE(saveOver(Save::DietByRename, path), QString());
+        QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        QCOMPARE(Entries(where), (QStringList{".nutrofex-InUse234", "diet.nx2"}));
     }
 
     // Another program swaps the file for another one just after the save looked at it: the

@@ -3,13 +3,17 @@
 //   a shared one a descriptor open for reading, as NFS emulates flock by byte-range locks;
 // NX_FILE_SYSTEM=nolock: no flock at all (ENOLCK), as on an NFS mount without a lock service;
 // NX_FILE_SYSTEM=smb: a locked file can't be read or written through any other descriptor
-//   (EACCES), as SMB's mandatory byte-range locks behave.
+//   (EACCES), as SMB's mandatory byte-range locks behave; a rename over a file this process
+//   holds open removes that file and fails (EACCES), as the Linux client does when the server
+//   refuses it; statfs tells SMB's file system type.
+// None of the three has unnamed files: O_TMPFILE fails with EOPNOTSUPP.
 // NX_EXCHANGE_AT_OPEN=<a>:<b> swaps the two paths just before the first open of a file named
 // as a's last name (not an O_PATH open), as another program could between a look and an open.
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <map>
@@ -17,6 +21,7 @@
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/types.h>
 #include <unistd.h>
 #include <utility>
@@ -31,6 +36,14 @@ std::string Rules() {
     const char* rules = std::getenv("NX_FILE_SYSTEM");
     return rules ? rules : "";
 }
+
+bool WithoutUnnamedFiles() {
+    const std::string rules = Rules();
+    return rules == "nfs" || rules == "nolock" || rules == "smb";
+}
+
+// What statfs tells for a share the kernel's SMB client mounted.
+constexpr long SmbFileSystemType = 0xFE534D42;
 
 using FileKey = std::pair<dev_t, ino_t>;
 std::mutex guard;
@@ -65,6 +78,31 @@ void Forget(int fd) {
         it = it->second == fd ? Holders().erase(it) : std::next(it);
 }
 
+// Whether a descriptor of this process, other than an O_PATH one, has the file open.
+bool HeldOpen(const struct stat& file) {
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return false;
+    bool held = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const int fd = std::atoi(entry->d_name);
+        const int flags = ::fcntl(fd, F_GETFL);
+        struct stat st;
+        if (entry->d_name[0] != '.' && fd != ::dirfd(dir) && flags >= 0 && !(flags & O_PATH) &&
+            ::fstat(fd, &st) == 0 && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+            held = true;
+    }
+    ::closedir(dir);
+    return held;
+}
+
+using RenameFunction = int (*)(int, const char*, int, const char*, unsigned);
+
+RenameFunction RealRename() {
+    static const auto real = Real<RenameFunction>("renameat2");
+    return real;
+}
+
 void ExchangeBeforeOpening(const char* path, int flags) {
     static bool done = false;
     const char* pair = std::getenv("NX_EXCHANGE_AT_OPEN");
@@ -76,7 +114,7 @@ void ExchangeBeforeOpening(const char* path, int flags) {
     if (a.substr(a.rfind('/') + 1) != name)
         return;
     done = true;
-    ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+    RealRename()(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
 }
 
 } // namespace
@@ -162,10 +200,53 @@ int openat64(int folder, const char* path, int flags, ...) {
         mode = va_arg(args, mode_t);
         va_end(args);
     }
+    if ((flags & __O_TMPFILE) == __O_TMPFILE && WithoutUnnamedFiles()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
     ExchangeBeforeOpening(path, flags);
     return real(folder, path, flags, mode);
 }
 
 // The same function under both names the headers may call it by.
 int openat(int folder, const char* path, int flags, ...) __attribute__((alias("openat64")));
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    struct stat target;
+    if (Rules() == "smb" && ::fstatat(toFolder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(target.st_mode) && HeldOpen(target)) {
+        ::unlinkat(toFolder, to, 0);
+        errno = EACCES;
+        return -1;
+    }
+    return RealRename()(fromFolder, from, toFolder, to, flags);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    return renameat2(fromFolder, from, toFolder, to, 0);
+}
+
+int rename(const char* from, const char* to) {
+    return renameat2(AT_FDCWD, from, AT_FDCWD, to, 0);
+}
+
+int fstatfs64(int fd, struct statfs64* info) {
+    static const auto real = Real<int (*)(int, struct statfs64*)>("fstatfs64");
+    const int result = real(fd, info);
+    if (result == 0 && Rules() == "smb")
+        info->f_type = SmbFileSystemType;
+    return result;
+}
+
+int statfs64(const char* path, struct statfs64* info) {
+    static const auto real = Real<int (*)(const char*, struct statfs64*)>("statfs64");
+    const int result = real(path, info);
+    if (result == 0 && Rules() == "smb")
+        info->f_type = SmbFileSystemType;
+    return result;
+}
+
+// The same functions under both names the headers may call them by.
+int fstatfs(int fd, struct statfs* info) __attribute__((alias("fstatfs64")));
+int statfs(const char* path, struct statfs* info) __attribute__((alias("statfs64")));
 }
