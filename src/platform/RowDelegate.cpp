@@ -71,6 +71,10 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     opt.state &= ~QStyle::State_HasFocus;
     initStyleOption(&opt, index);
     opt.rect = CellInView(opt.rect, opt.text, VisiblePart(list_->viewport()));
+    // A cell wholly beyond the part on screen shows nothing; its mark would land on the cell
+    // before it.
+    if (opt.rect.width() <= 0)
+        return;
     if (list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal) {
         paintDecimal(painter, opt, index.column());
         return;

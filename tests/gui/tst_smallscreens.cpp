@@ -6,6 +6,7 @@
 #include "ActiveWindow.h"
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
+#include "ScreenConfig.h"
 #include "ScriptedModals.h"
 #include "WindowStates.h"
 #include "app/Splash.h"
@@ -13,7 +14,6 @@
 #include "platform/ListBox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
@@ -130,19 +130,6 @@ QStringList Faults(QWidget* window, const QString& state) {
     return faults;
 }
 
-// A screen for the offscreen platform, with a window manager's frame around each window.
-bool WriteScreenConfig(const QString& path, QSize screen) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(
-               QStringLiteral(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
-        "screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(screen.width())
-                   .arg(screen.height())
-                   .toUtf8()) > 0;
-}
-
 } // namespace
 
 class TestSmallScreens : public QObject {
@@ -200,7 +187,7 @@ class TestSmallScreens : public QObject {
         QFETCH(int, dpi);
         QFETCH(QString, scale);
         const QString config = configs.filePath(QStringLiteral("screen.json"));
-        QVERIFY(WriteScreenConfig(config, screen));
+        QVERIFY(nx::test::WriteScreenConfig(config, screen));
         QProcessEnvironment settings;
         settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
                         QStringLiteral("offscreen:configfile=") + config);
@@ -260,7 +247,7 @@ class TestSmallScreens : public QObject {
 
     void theFarSideIsReachedByMouseAndKeys() {
         const QString config = configs.filePath(QStringLiteral("screen.json"));
-        QVERIFY(WriteScreenConfig(config, QSize(1024, 768)));
+        QVERIFY(nx::test::WriteScreenConfig(config, QSize(1024, 768)));
         QProcessEnvironment settings;
         settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
                         QStringLiteral("offscreen:configfile=") + config);
