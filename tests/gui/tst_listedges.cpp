@@ -12,6 +12,7 @@
 #include "MouseDrag.h"
 #include "OrdinaryDiet.h"
 #include "ScriptedModals.h"
+#include "ScrollBarParts.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
@@ -22,7 +23,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
@@ -40,24 +40,6 @@ int WholeNumbers(nx::ListBox& list) {
     for (const nx::test::DrawnCellText& d : nx::test::DrawnCellTexts(list))
         whole += d.row >= 0 && nx::IsStoredNumber(d.text) && d.text == list.Cell(d.row, d.column);
     return whole;
-}
-
-// The handle of a scroll bar, as its style places it.
-QRect HandleOf(QScrollBar* bar) {
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.subControls = QStyle::SC_All;
-    opt.orientation = bar->orientation();
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    if (bar->orientation() == Qt::Horizontal)
-        opt.state |= QStyle::State_Horizontal;
-    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider,
-                                        bar);
 }
 
 } // namespace
@@ -155,7 +137,7 @@ class TestListEdges : public QObject {
             whole += WholeNumbers(*list);
         };
 
-        const QPoint grip = HandleOf(bar).center();
+        const QPoint grip = nx::test::ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
         QTest::mousePress(bar, Qt::LeftButton, {}, grip);
         int moved = 0;
         for (QPoint at = grip; at.x() < bar->width(); at.rx() += 1) {

@@ -8,6 +8,7 @@
 #include "FixtureDatabase.h"
 #include "ScreenConfig.h"
 #include "ScriptedModals.h"
+#include "ScrollBarParts.h"
 #include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
@@ -19,7 +20,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -188,17 +188,8 @@ class TestSmallScreens : public QObject {
         QFETCH(QString, scale);
         const QString config = configs.filePath(QStringLiteral("screen.json"));
         QVERIFY(nx::test::WriteScreenConfig(config, screen));
-        QProcessEnvironment settings;
-        settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                        QStringLiteral("offscreen:configfile=") + config);
-        if (dpi > 0) {
-            settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-            settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-        }
-        if (!scale.isEmpty())
-            settings.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         const nx::test::ChildRun run =
-            nx::test::RunInChild(QStringLiteral("withinReachOnThisScreen"), settings);
+            nx::test::RunOnScreen(QStringLiteral("withinReachOnThisScreen"), config, dpi, scale);
         QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
     }
 
@@ -222,16 +213,7 @@ class TestSmallScreens : public QObject {
         };
         QVERIFY(!inView(main->DetailsList));
         for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) {
-            QStyleOptionSlider opt;
-            opt.initFrom(bar);
-            opt.orientation = bar->orientation();
-            opt.minimum = bar->minimum();
-            opt.maximum = bar->maximum();
-            opt.sliderPosition = opt.sliderValue = bar->value();
-            opt.pageStep = bar->pageStep();
-            opt.singleStep = bar->singleStep();
-            const QRect rightOfSlider = bar->style()->subControlRect(
-                QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, bar);
+            const QRect rightOfSlider = nx::test::ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage);
             QTest::mouseClick(bar, Qt::LeftButton, {}, rightOfSlider.center());
         }
         QVERIFY(inView(main->DetailsList));
@@ -248,11 +230,8 @@ class TestSmallScreens : public QObject {
     void theFarSideIsReachedByMouseAndKeys() {
         const QString config = configs.filePath(QStringLiteral("screen.json"));
         QVERIFY(nx::test::WriteScreenConfig(config, QSize(1024, 768)));
-        QProcessEnvironment settings;
-        settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                        QStringLiteral("offscreen:configfile=") + config);
         const nx::test::ChildRun run =
-            nx::test::RunInChild(QStringLiteral("farSideByMouseAndKeys"), settings);
+            nx::test::RunOnScreen(QStringLiteral("farSideByMouseAndKeys"), config, 0);
         QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
         QVERIFY2(!run.Lines(QStringLiteral("REACHED")).isEmpty(), qPrintable(run.output));
     }

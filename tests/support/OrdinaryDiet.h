@@ -88,4 +88,14 @@ inline QList<QStringList> OrdinaryDiet(int days = 2) {
     return diet;
 }
 
+// The ordinary diet with a few large amounts, whose figures take wide columns.
+inline QList<QStringList> DietOfLargeAmounts() {
+    QList<QStringList> diet = nx::test::OrdinaryDiet(3);
+    diet.insert(1, Food("1500", "gm", "A", "015", "Wheat flour, atta"));
+    diet.insert(2, Food("99999", "gm", "B", "012", "Lentil dal"));
+    diet.insert(15, Food("33", "gm", "E", "031", "Banana, ripe"));
+    diet.insert(16, Food("99999", "gm", "C", "045", "Spinach"));
+    return diet;
+}
+
 } // namespace nx::test

@@ -23,8 +23,9 @@ inline bool WriteScreenConfig(const QString& path, QSize screen) {
 }
 
 // Runs `function` on the screen that `config` describes, at `dpi` with the screen's scaling off
-// (0: the screen's own dpi).
-inline ChildRun RunOnScreen(const QString& function, const QString& config, int dpi) {
+// (0: the screen's own dpi), at a scale factor where one is given.
+inline ChildRun RunOnScreen(const QString& function, const QString& config, int dpi,
+                            const QString& scale = QString()) {
     QProcessEnvironment settings;
     settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
                     QStringLiteral("offscreen:configfile=") + config);
@@ -32,6 +33,8 @@ inline ChildRun RunOnScreen(const QString& function, const QString& config, int 
         settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
         settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
     }
+    if (!scale.isEmpty())
+        settings.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
     return RunInChild(function, settings);
 }
 
