@@ -62,16 +62,9 @@ void ScrollIntoWindowView(QWidget* widget, const QRect& rect) {
         if (!area || !area->widget() || !area->widget()->isAncestorOf(widget))
             continue;
         const QRect target(widget->mapTo(area->widget(), rect.topLeft()), rect.size());
-        const QSize view = area->viewport()->size();
-        QScrollBar* down = area->verticalScrollBar();
-        down->setValue(
-            ScrollValueToShow(down->value(), view.height(), target.top(), target.height()));
-        QScrollBar* across = area->horizontalScrollBar();
-        const bool seen =
-            target.right() >= across->value() && target.left() < across->value() + view.width();
-        if (!seen)
-            across->setValue(
-                ScrollValueToShow(across->value(), view.width(), target.left(), target.width()));
+        QScrollBar* bar = area->verticalScrollBar();
+        bar->setValue(ScrollValueToShow(bar->value(), area->viewport()->height(), target.top(),
+                                        target.height()));
     }
 }
 

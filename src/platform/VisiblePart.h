@@ -34,8 +34,8 @@ class VisiblePartWatcher final : public QObject {
 // with the least move, or its start where it is longer than the view.
 int ScrollValueToShow(int value, int view, int start, int length);
 
-// Scrolls the scroll areas around a widget, the window's content among them, so that `rect` of
-// the widget is in view: up and down as far as needed, sideways only where none of it is in view.
+// Scrolls the scroll areas around a widget, the window's content among them, up or down as far as
+// brings `rect` of the widget into view.
 void ScrollIntoWindowView(QWidget* widget, const QRect& rect);
 
 } // namespace nx
