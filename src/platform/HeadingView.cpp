@@ -1,5 +1,6 @@
 #include "platform/HeadingView.h"
 
+#include "platform/VisiblePart.h"
 #include "platform/WholeTextTip.h"
 
 #include <QFontMetricsF>
@@ -14,10 +15,10 @@ HeadingView::HeadingView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) 
 }
 
 QRect HeadingView::sectionInView(int column) const {
-    // A section the list's edge cuts is drawn in its part in view, as if its column ended there,
-    // so that its heading ends in "…" where it is cut.
+    // A section the list's edge, or the window's around it, cuts is drawn in its part in view, as
+    // if its column ended there, so that its heading ends in "…" where it is cut.
     const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
-    const QRect view = viewport()->rect();
+    const QRect view = VisiblePart(viewport());
     return section.adjusted(qMax(0, view.left() - section.left()), 0,
                             qMin(0, view.right() - section.right()), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/HeadingView.h"
 #include "platform/RowDelegate.h"
+#include "platform/VisiblePart.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -36,6 +37,9 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(thi
             [this] { selectionChangedByUser(); });
     dragScroll_.setInterval(60);
     connect(&dragScroll_, &QTimer::timeout, this, [this] { autoScrollDrag(); });
+    // The window's content scrolling past the list moves its pixels, as the list's own scrolling
+    // does: the cells and headings at the new edges are drawn again for them.
+    new VisiblePartWatcher(this, [this] { redrawEdges(); });
 }
 
 void ListBox::AddRow(const QString& text) {
@@ -196,6 +200,28 @@ void ListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
     const int x = horizontalScrollBar()->value();
     QTableView::scrollTo(index, hint);
     horizontalScrollBar()->setValue(x);
+    // The window's content too, as it brings a control into view: a row chosen below the
+    // window's edge would be chosen unseen.
+    if (index.isValid())
+        ScrollIntoWindowView(viewport(), rowRect(index.row()));
+}
+
+QRect ListBox::rowRect(int row) const {
+    return QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)) &
+           viewport()->rect();
+}
+
+void ListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    // Qt repaints the current cell only; the row keys move from is framed whole.
+    for (const QModelIndex& i : {previous, current})
+        if (i.isValid())
+            viewport()->update(rowRect(i.row()));
+}
+
+void ListBox::redrawEdges() {
+    viewport()->update();
+    horizontalHeader()->viewport()->update();
 }
 
 void ListBox::resizeEvent(QResizeEvent* event) {
@@ -211,8 +237,12 @@ void ListBox::updateGeometries() {
 void ListBox::scrollContentsBy(int dx, int dy) {
     QTableView::scrollContentsBy(dx, dy);
     showFirstColumnWhole();
-    // Scrolling moves the drawn pixels, the focus frame with them: it is drawn again in place.
-    if (hasFocus())
+    // Scrolling moves the drawn pixels and draws only the strip that comes into view, but a cell
+    // or heading at an edge is drawn as its place allows (whole, "#" or "…"), and the focus
+    // frame stays at the list's edges: they are drawn again in place.
+    if (dx != 0)
+        redrawEdges();
+    else if (hasFocus())
         viewport()->update();
 }
 
@@ -408,7 +438,7 @@ void ListBox::showFirstColumnWhole() {
     if (header->offset() == offset)
         return;
     header->setOffset(offset);
-    viewport()->update();
+    redrawEdges();
 }
 
 void ListBox::drawFocusFrame(QPainter& painter) const {

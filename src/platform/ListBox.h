@@ -84,6 +84,7 @@ class ListBox : public QTableView {
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -96,6 +97,10 @@ class ListBox : public QTableView {
 
   private:
     void applyWidths();
+    // The row in view, across the whole list.
+    QRect rowRect(int row) const;
+    // Draws again what the list and its headings show at their edges.
+    void redrawEdges();
     void selectionChangedByUser();
     void runChange();
     // The row a key moves from: the last one clicked or moved to, selected or not (Ctrl may

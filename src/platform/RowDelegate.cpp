@@ -3,6 +3,7 @@
 #include "platform/FittedText.h"
 #include "platform/ListBox.h"
 #include "platform/TextNumber.h"
+#include "platform/VisiblePart.h"
 #include "platform/WholeTextTip.h"
 
 #include <QApplication>
@@ -46,10 +47,11 @@ DecimalPlacement PlaceDecimal(const QFont& font, const QRect& cell, int margin, 
     return {x, text};
 }
 
-// The part of a cell a list shows its value in. A cell the far edge of the list cuts shows its
-// value in the part in view, as if its column ended there, so that a number shows whole or as
-// "#" marks, never as its leading digits. At the near edge only a number does so (its last
-// digits would read as another number); a text keeps its place, so its end can be read.
+// The part of a cell a list shows its value in. A cell the far edge of the list (or of the
+// window's content around it) cuts shows its value in the part in view, as if its column ended
+// there, so that a number shows whole or as "#" marks, never as its leading digits. At the near
+// edge only a number does so (its last digits would read as another number); a text keeps its
+// place, so its end can be read.
 QRect CellInView(const QRect& cell, const QString& text, const QRect& view) {
     QRect shown = cell;
     if (shown.right() > view.right())
@@ -68,7 +70,11 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     initStyleOption(&opt, index);
-    opt.rect = CellInView(opt.rect, opt.text, list_->viewport()->rect());
+    opt.rect = CellInView(opt.rect, opt.text, VisiblePart(list_->viewport()));
+    // A cell wholly beyond the part on screen shows nothing; its mark would land on the cell
+    // before it.
+    if (opt.rect.width() <= 0)
+        return;
     if (list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal) {
         paintDecimal(painter, opt, index.column());
         return;
@@ -101,7 +107,7 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     if (event && event->type() == QEvent::ToolTip && index.isValid()) {
         QStyleOptionViewItem opt = option;
         initStyleOption(&opt, index);
-        opt.rect = CellInView(opt.rect, opt.text, list_->viewport()->rect());
+        opt.rect = CellInView(opt.rect, opt.text, VisiblePart(list_->viewport()));
         const int room = list_->ColumnAlignment(index.column()) == ColumnAlign::Decimal
                              ? opt.rect.width() - 2 * TextMargin(opt)
                              : textRoom(opt);

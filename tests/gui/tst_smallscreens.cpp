@@ -6,20 +6,20 @@
 #include "ActiveWindow.h"
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
+#include "ScreenConfig.h"
 #include "ScriptedModals.h"
+#include "ScrollBarParts.h"
 #include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/ListBox.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -130,19 +130,6 @@ QStringList Faults(QWidget* window, const QString& state) {
     return faults;
 }
 
-// A screen for the offscreen platform, with a window manager's frame around each window.
-bool WriteScreenConfig(const QString& path, QSize screen) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(
-               QStringLiteral(R"({"synchronousWindowSystemEvents": true, "windowFrameMargins": true,
-        "screens": [{"name": "Screen", "x": 0, "y": 0, "width": %1, "height": %2,
-                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})")
-                   .arg(screen.width())
-                   .arg(screen.height())
-                   .toUtf8()) > 0;
-}
-
 } // namespace
 
 class TestSmallScreens : public QObject {
@@ -200,18 +187,9 @@ class TestSmallScreens : public QObject {
         QFETCH(int, dpi);
         QFETCH(QString, scale);
         const QString config = configs.filePath(QStringLiteral("screen.json"));
-        QVERIFY(WriteScreenConfig(config, screen));
-        QProcessEnvironment settings;
-        settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                        QStringLiteral("offscreen:configfile=") + config);
-        if (dpi > 0) {
-            settings.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
-            settings.insert(QStringLiteral("QT_FONT_DPI"), QString::number(dpi));
-        }
-        if (!scale.isEmpty())
-            settings.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
+        QVERIFY(nx::test::WriteScreenConfig(config, screen));
         const nx::test::ChildRun run =
-            nx::test::RunInChild(QStringLiteral("withinReachOnThisScreen"), settings);
+            nx::test::RunOnScreen(QStringLiteral("withinReachOnThisScreen"), config, dpi, scale);
         QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
     }
 
@@ -235,16 +213,7 @@ class TestSmallScreens : public QObject {
         };
         QVERIFY(!inView(main->DetailsList));
         for (int i = 0; i < 100 && bar->value() < bar->maximum(); ++i) {
-            QStyleOptionSlider opt;
-            opt.initFrom(bar);
-            opt.orientation = bar->orientation();
-            opt.minimum = bar->minimum();
-            opt.maximum = bar->maximum();
-            opt.sliderPosition = opt.sliderValue = bar->value();
-            opt.pageStep = bar->pageStep();
-            opt.singleStep = bar->singleStep();
-            const QRect rightOfSlider = bar->style()->subControlRect(
-                QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarAddPage, bar);
+            const QRect rightOfSlider = nx::test::ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage);
             QTest::mouseClick(bar, Qt::LeftButton, {}, rightOfSlider.center());
         }
         QVERIFY(inView(main->DetailsList));
@@ -260,12 +229,9 @@ class TestSmallScreens : public QObject {
 
     void theFarSideIsReachedByMouseAndKeys() {
         const QString config = configs.filePath(QStringLiteral("screen.json"));
-        QVERIFY(WriteScreenConfig(config, QSize(1024, 768)));
-        QProcessEnvironment settings;
-        settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
-                        QStringLiteral("offscreen:configfile=") + config);
+        QVERIFY(nx::test::WriteScreenConfig(config, QSize(1024, 768)));
         const nx::test::ChildRun run =
-            nx::test::RunInChild(QStringLiteral("farSideByMouseAndKeys"), settings);
+            nx::test::RunOnScreen(QStringLiteral("farSideByMouseAndKeys"), config, 0);
         QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
         QVERIFY2(!run.Lines(QStringLiteral("REACHED")).isEmpty(), qPrintable(run.output));
     }
