@@ -400,6 +400,7 @@ void ListBox::focusOutEvent(QFocusEvent* event) {
 }
 
 void ListBox::paintEvent(QPaintEvent* event) {
+    paintedPart_ = VisiblePart(viewport());
     QTableView::paintEvent(event);
     QPainter painter(viewport());
     if (hasFocus())

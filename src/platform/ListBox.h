@@ -77,6 +77,10 @@ class ListBox : public QTableView {
     // drop would move nothing.
     int DropGap() const { return dragging_ ? dropGap_ : -1; }
 
+    // The part of the rows' area on screen as the paint under way found it, worked out once a
+    // paint rather than once a cell.
+    QRect PaintedPart() const { return paintedPart_; }
+
     // Vertical only: a click, a key or a selection never scrolls the list sideways.
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
@@ -130,6 +134,7 @@ class ListBox : public QTableView {
     void cancelGesture();
 
     ListModel* model_;
+    QRect paintedPart_;
     QString widths_;
     double widthScale_ = 1.0;
     QVector<int> offsets_;

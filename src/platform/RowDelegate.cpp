@@ -70,7 +70,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     QStyleOptionViewItem opt = option;
     opt.state &= ~QStyle::State_HasFocus;
     initStyleOption(&opt, index);
-    opt.rect = CellInView(opt.rect, opt.text, VisiblePart(list_->viewport()));
+    opt.rect = CellInView(opt.rect, opt.text, list_->PaintedPart());
     // A cell wholly beyond the part on screen shows nothing; its mark would land on the cell
     // before it.
     if (opt.rect.width() <= 0)
