@@ -13,3 +13,6 @@ install_packages() {
 }
 
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev libgl-dev libsqlite3-dev python3)
+# The fonts the tests draw with: DejaVu, which the window's measurements assume, and URW's
+# Nimbus Sans, a second family whose other text widths the screen tests run with too.
+TEST_PACKAGES=(fonts-dejavu-core fonts-urw-base35 fontconfig)
