@@ -2,6 +2,7 @@
 
 #include "platform/BusyWait.h"
 #include "platform/SafeFile.h"
+#include "platform/SmbShare.h"
 
 #include <QDeadlineTimer>
 
@@ -27,6 +28,10 @@ bool NoLockHere(int code) {
 
 } // namespace
 
+bool LockHeldByAnother(int fd, int code) {
+    return code == EWOULDBLOCK || (code == EACCES && OnSmbShare(fd));
+}
+
 bool LockForWriting(int fd, QString* reason) {
     QDeadlineTimer deadline(LockWait);
     std::optional<BusyWait> busy;
@@ -36,9 +41,9 @@ bool LockForWriting(int fd, QString* reason) {
             continue;
         if (NoLockHere(code))
             return true;
-        if (code != EWOULDBLOCK || deadline.hasExpired()) {
-            *reason =
-                code == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
+        const bool held = LockHeldByAnother(fd, code);
+        if (!held || deadline.hasExpired()) {
+            *reason = held ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
             return false;
         }
         if (!busy)
