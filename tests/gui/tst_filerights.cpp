@@ -7,6 +7,7 @@
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "LockHolder.h"
+#include "RefusedDiet.h"
 #include "ScriptedModals.h"
 #include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
@@ -630,16 +631,9 @@ class TestFileRights : public QObject {
         QVERIFY(WriteBytes(ofThePath, "an earlier one") && Own(ofThePath, Nobody, NoGroup, 0600));
         QVERIFY(MoveModificationTime(ofThePath, 60));
 
-        w->SetDirtyLaundry(false);
-        modals.answerFile(path);
-        w->OpenDiet();
-        modals.takeDialogs();
-        const QStringList prompts = modals.takePrompts();
-        QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(QLatin1String(nx::NotANutrofexFileMessage)) &&
-                     prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup) +
-                                         QLatin1Char('\n') + QDir::toNativeSeparators(ofThePath)),
-                 qPrintable(prompts[0]));
+        const QStringList refusal = nx::test::OpenDietFile(*w, modals, path);
+        QVERIFY2(nx::test::RefusedNaming(refusal, {backup, ofThePath}),
+                 qPrintable(refusal.join("\n--\n")));
 
         if (nextByRename)
             QVERIFY(QFile::remove(where + QStringLiteral("/link.nx2")));

@@ -12,6 +12,7 @@
 #include "ListRows.h"
 #include "LockHolder.h"
 #include "Preload.h"
+#include "RefusedDiet.h"
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
 #include "diet/SavePrompts.h"
@@ -492,15 +493,8 @@ class TestSharedFileSystems : public QObject {
         const nx::FileStamp after = nx::StampOfPath(QFile::encodeName(path));
         QVERIFY(after.device != before.device && after.inode != before.inode);
         if (save == Save::DietByRename) {
-            w->SetDirtyLaundry(false);
-            modals.answerFile(path);
-            w->OpenDiet();
-            modals.takeDialogs();
-            const QStringList prompts = modals.takePrompts();
-            QCOMPARE(prompts.size(), 1);
-            QVERIFY2(prompts[0].startsWith(QLatin1String(nx::NotANutrofexFileMessage)) &&
-                         prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
-                     qPrintable(prompts[0]));
+            const QStringList shown = nx::test::OpenDietFile(*w, modals, path);
+            QVERIFY2(nx::test::RefusedNaming(shown, {backup}), qPrintable(shown.join("\n--\n")));
         }
         if (nextSave == Save::ExportTable)
             w->TabPanel1->setCurrentIndex(1);
