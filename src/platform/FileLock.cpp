@@ -35,17 +35,20 @@ bool LockHeldByAnother(int fd, int code) {
 bool LockForWriting(int fd, QString* reason) {
     QDeadlineTimer deadline(LockWait);
     std::optional<BusyWait> busy;
+    // Judged once: on a share, telling its file system asks the server.
+    int heldCode = 0;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         if (code == EINTR)
             continue;
         if (NoLockHere(code))
             return true;
-        const bool held = LockHeldByAnother(fd, code);
+        const bool held = code == heldCode || LockHeldByAnother(fd, code);
         if (!held || deadline.hasExpired()) {
             *reason = held ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
             return false;
         }
+        heldCode = code;
         if (!busy)
             busy.emplace();
         busy->pause(PollEvery);
