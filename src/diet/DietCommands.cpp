@@ -107,10 +107,10 @@ void BindDietToFile(Nutrofex& w, const QString& path, const nx::FileStamp& versi
 }
 
 // A save cut off by a crash or a kill leaves a file that is refused; its earlier content waits
-// in a backup, which the user is pointed to.
-QString Refusal(const QFile& file) {
+// in a backup, which the user is pointed to, found by the file or by the path it was opened as.
+QString Refusal(const QFile& file, const QString& path) {
     QString message = QLatin1String(nx::NotANutrofexFileMessage);
-    const QStringList backups = nx::BackupsOf(file.handle());
+    const QStringList backups = nx::BackupsOf(file.handle(), path);
     if (!backups.isEmpty())
         message += QStringLiteral("\n\nA save of this file was cut off. Its earlier content "
                                   "waits in:\n") +
@@ -184,7 +184,7 @@ void Nutrofex::OpenDiet() {
         return;
     }
     if (!rows) {
-        nx::MsgBox(Refusal(file));
+        nx::MsgBox(Refusal(file, path));
         return;
     }
     QVector<nx::ListModel::Row> listRows;

@@ -1,5 +1,6 @@
 #include "platform/Backups.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -8,37 +9,36 @@
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace nx {
 namespace {
 
 constexpr qsizetype KeptNameBytes = 64;
+constexpr qsizetype PathKeyDigits = 16;
 
-std::optional<QByteArray> PrefixOf(int file) {
-    struct stat st;
-    if (::fstat(file, &st) != 0)
-        return std::nullopt;
-    return BackupPrefix(st.st_dev, st.st_ino);
-}
-
-// The full names, as bytes, newest first.
-QList<QByteArray> NamesStartingWith(const QString& folderName, const QByteArray& prefix) {
+// The full names, as bytes, of the backups in a folder tied to a file: those of the very file
+// first, then those of its path; newest first.
+QList<QByteArray> BackupsTiedTo(const QString& folderName, const QByteArray& prefix,
+                                const QByteArray& pathKey) {
     const QByteArray folder = QFile::encodeName(folderName);
-    QList<std::pair<qint64, QByteArray>> found;
+    QList<std::tuple<int, qint64, QByteArray>> found;
     if (DIR* dir = ::opendir(folder.constData())) {
         while (const dirent* entry = ::readdir(dir)) {
             const QByteArray name(entry->d_name);
+            const BackupTie tie = TieOf(name, prefix, pathKey);
             struct stat st;
-            if (name.startsWith(prefix) && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0)
-                found.append({-(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec),
+            if (tie != BackupTie::None && ::fstatat(::dirfd(dir), entry->d_name, &st, 0) == 0)
+                found.append({-int(tie),
+                              -(qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec),
                               folder + '/' + name});
         }
         ::closedir(dir);
     }
     std::sort(found.begin(), found.end());
     QList<QByteArray> names;
-    for (const auto& [newestFirst, name] : found)
+    for (const auto& [strongestFirst, newestFirst, name] : found)
         names << name;
     return names;
 }
@@ -54,13 +54,26 @@ QByteArray BackupPrefix(dev_t device, ino_t inode) {
     return QByteArray::number(quint64(device), 16) + '-' + QByteArray::number(quint64(inode)) + '-';
 }
 
-QByteArray BackupName(const QByteArray& prefix, const QByteArray& unique,
-                      const QByteArray& fileName) {
-    return prefix + unique + ' ' + fileName.right(KeptNameBytes);
+QByteArray BackupPathKey(const QByteArray& path) {
+    return QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(PathKeyDigits);
 }
 
-Backup::Backup(int file, const struct stat& st, const QByteArray& fileName)
-    : name_(BackupName(BackupPrefix(st.st_dev, st.st_ino), RandomLetters(6), fileName)) {
+QByteArray BackupName(const QByteArray& prefix, const QByteArray& pathKey, const QByteArray& unique,
+                      const QByteArray& fileName) {
+    return prefix + pathKey + '-' + unique + ' ' + fileName.right(KeptNameBytes);
+}
+
+BackupTie TieOf(const QByteArray& backupName, const QByteArray& prefix, const QByteArray& pathKey) {
+    if (backupName.startsWith(prefix))
+        return BackupTie::Identity;
+    // Device, inode, path key and unique part, before the file's name.
+    const QList<QByteArray> parts = backupName.left(backupName.indexOf(' ')).split('-');
+    return parts.size() == 4 && parts[2] == pathKey ? BackupTie::Path : BackupTie::None;
+}
+
+Backup::Backup(int file, const struct stat& st, const QByteArray& path, const QByteArray& fileName)
+    : name_(BackupName(BackupPrefix(st.st_dev, st.st_ino), BackupPathKey(path), RandomLetters(6),
+                       fileName)) {
     const QString folder = BackupFolder();
     if (!folder.isEmpty() && QDir().mkpath(folder))
         folder_.reset(
@@ -82,11 +95,12 @@ void Backup::remove() {
     ::unlinkat(folder_.get(), name_.constData(), 0);
 }
 
-void RemoveBackupsOf(const struct stat& st) {
+void RemoveBackupsOf(const QByteArray& path, const struct stat& st) {
     const QString folder = BackupFolder();
     if (folder.isEmpty())
         return;
-    for (const QByteArray& name : NamesStartingWith(folder, BackupPrefix(st.st_dev, st.st_ino)))
+    for (const QByteArray& name :
+         BackupsTiedTo(folder, BackupPrefix(st.st_dev, st.st_ino), BackupPathKey(path)))
         ::unlink(name.constData());
     // With them, any copy a backup cut off by a kill left there.
     const Descriptor cache(
@@ -95,13 +109,14 @@ void RemoveBackupsOf(const struct stat& st) {
         RemoveAbandonedCopies(cache.get());
 }
 
-QStringList BackupsOf(int file) {
+QStringList BackupsOf(int file, const QString& path) {
     const QString folder = BackupFolder();
-    const std::optional<QByteArray> prefix = PrefixOf(file);
+    struct stat st;
     QStringList paths;
-    if (folder.isEmpty() || !prefix)
+    if (folder.isEmpty() || ::fstat(file, &st) != 0)
         return paths;
-    for (const QByteArray& name : NamesStartingWith(folder, *prefix))
+    for (const QByteArray& name : BackupsTiedTo(folder, BackupPrefix(st.st_dev, st.st_ino),
+                                                BackupPathKey(QFile::encodeName(path))))
         paths << QDir::toNativeSeparators(QFile::decodeName(name));
     return paths;
 }

@@ -1,5 +1,7 @@
 #include "platform/CopyInFolder.h"
 
+#include "platform/FileLock.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 
@@ -53,7 +55,7 @@ bool ProcShows(int fd) {
 
 // A copy is locked while it is written, so a save that finds it can tell it is in use.
 bool LockCopy(int fd) {
-    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 || !LockHeldByAnother(fd, errno);
 }
 
 // Whether the copy a descriptor holds is left behind: no save holds its lock or, where the file
@@ -61,7 +63,8 @@ bool LockCopy(int fd) {
 bool Abandoned(int fd, const struct stat& st) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return true;
-    if (errno == EWOULDBLOCK || errno == EINTR)
+    const int code = errno;
+    if (code == EINTR || LockHeldByAnother(fd, code))
         return false;
     return QDateTime::currentSecsSinceEpoch() - st.st_mtim.tv_sec > AbandonedAfterSeconds;
 }

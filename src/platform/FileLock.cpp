@@ -2,6 +2,7 @@
 
 #include "platform/BusyWait.h"
 #include "platform/SafeFile.h"
+#include "platform/SmbShare.h"
 
 #include <QDeadlineTimer>
 
@@ -27,20 +28,27 @@ bool NoLockHere(int code) {
 
 } // namespace
 
+bool LockHeldByAnother(int fd, int code) {
+    return code == EWOULDBLOCK || (code == EACCES && OnSmbShare(fd));
+}
+
 bool LockForWriting(int fd, QString* reason) {
     QDeadlineTimer deadline(LockWait);
     std::optional<BusyWait> busy;
+    // Judged once: on a share, telling its file system asks the server.
+    int heldCode = 0;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int code = errno;
         if (code == EINTR)
             continue;
         if (NoLockHere(code))
             return true;
-        if (code != EWOULDBLOCK || deadline.hasExpired()) {
-            *reason =
-                code == EWOULDBLOCK ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
+        const bool held = code == heldCode || LockHeldByAnother(fd, code);
+        if (!held || deadline.hasExpired()) {
+            *reason = held ? QString::fromLatin1(FileInUseReason) : qt_error_string(code);
             return false;
         }
+        heldCode = code;
         if (!busy)
             busy.emplace();
         busy->pause(PollEvery);

@@ -6,16 +6,15 @@
 #include "platform/FileIo.h"
 #include "platform/FileLock.h"
 #include "platform/FollowLinks.h"
+#include "platform/SmbShare.h"
 
 #include <QFile>
 
-#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace nx {
@@ -131,27 +130,15 @@ bool MayWrite(int file, const struct stat& st, QString* reason) {
     return false;
 }
 
-// The file system types statfs tells for SMB shares (the kernel's CIFS and SMB2 clients, and
-// the old smbfs).
-constexpr __fsword_t SmbFileSystems[] = {__fsword_t(0xFF534D42), __fsword_t(0xFE534D42),
-                                         __fsword_t(0x517B)};
-
-// An SMB server refuses to rename over a file that anyone holds open, and the Linux client then
-// deletes that file. A save holds the file open for its lock, and another save may hold it open
-// while it waits for that lock, so no order of closing and renaming is safe there.
-bool RenameOverOpenFileRemovesIt(int folder) {
-    struct statfs fs;
-    return ::fstatfs(folder, &fs) == 0 &&
-           std::find(std::begin(SmbFileSystems), std::end(SmbFileSystems), fs.f_type) !=
-               std::end(SmbFileSystems);
-}
-
 // Whether the file can be swapped for a renamed copy at all: it has no other names, the file
 // system keeps a file renamed over while open, and the user may create and rename files in its
-// folder, which a sticky folder allows only over one's own files or in one's own folder.
+// folder, which a sticky folder allows only over one's own files or in one's own folder. On SMB a
+// rename over a file anyone holds open deletes it; a save holds the file open for its lock, and
+// another save may hold it open while it waits for that lock, so no order of closing and renaming
+// is safe there.
 bool RenameCanKeepName(int folder, const struct stat& old) {
     struct stat st;
-    if (old.st_nlink != 1 || RenameOverOpenFileRemovesIt(folder) || ::fstat(folder, &st) != 0 ||
+    if (old.st_nlink != 1 || OnSmbShare(folder) || ::fstat(folder, &st) != 0 ||
         ::faccessat(folder, "", W_OK | X_OK, AT_EACCESS | AT_EMPTY_PATH) != 0)
         return false;
     const uid_t user = ::geteuid();
@@ -185,9 +172,15 @@ Replaced ReplaceByRename(const FileInFolder& place, int original, const struct s
     return Replaced::Failed;
 }
 
+// A file to save, as the user named it (through links, perhaps), and where that led.
+struct SaveTarget {
+    QByteArray path;
+    FileInFolder place;
+};
+
 // Writes the file itself, through the locked descriptor, so it stays the same file for every
 // name and owner it has. Its earlier content waits in a whole backup before the file is touched.
-bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByteArray& name,
+bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const SaveTarget& target,
                     const QByteArray& bytes, const VersionCheck& check, QString* error) {
     const int file = locked.file.get();
     if (locked.notWritable != 0) {
@@ -195,7 +188,7 @@ bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByt
         return false;
     }
     const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(file, old);
-    Backup backup(file, old, name);
+    Backup backup(file, old, target.path, target.place.name);
     if (!rights || !backup.error().isEmpty()) {
         *error = rights ? backup.error() : ErrnoText(errno);
         return false;
@@ -206,7 +199,7 @@ bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByt
     (void)SetWriteClearedRights(file, *rights);
     if (written) {
         check.written(file, bytes);
-        RemoveBackupsOf(old);
+        RemoveBackupsOf(target.path, old);
         return true;
     }
     *error = ErrnoText(code);
@@ -221,8 +214,9 @@ bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const QByt
 }
 
 // One try at saving over whatever the name names now.
-Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, const VersionCheck& check,
+Outcome SaveIn(const SaveTarget& target, const QByteArray& bytes, const VersionCheck& check,
                QString* reason) {
+    const FileInFolder& place = target.place;
     struct stat old;
     if (::fstatat(place.folder.get(), place.name.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno == ENOENT)
@@ -251,15 +245,15 @@ Outcome SaveIn(const FileInFolder& place, const QByteArray& bytes, const Version
         return Outcome::Changed;
     switch (ReplaceByRename(place, file, old, bytes, check, reason)) {
     case Replaced::Yes:
-        RemoveBackupsOf(old);
+        RemoveBackupsOf(target.path, old);
         return Outcome::Saved;
     case Replaced::Failed:
         return Outcome::Failed;
     case Replaced::NotThisWay:
         break;
     }
-    return RewriteInPlace(locked, old, place.name, bytes, check, reason) ? Outcome::Saved
-                                                                         : Outcome::Failed;
+    return RewriteInPlace(locked, old, target, bytes, check, reason) ? Outcome::Saved
+                                                                     : Outcome::Failed;
 }
 
 SaveResult Save(const QString& path, const QByteArray& bytes, const VersionCheck& check,
@@ -267,12 +261,14 @@ SaveResult Save(const QString& path, const QByteArray& bytes, const VersionCheck
     QString ignored;
     QString& reason = error ? *error : ignored;
     // A symbolic link stays: what it points to is written, where following it is safe.
-    const std::optional<FileInFolder> place = FollowLinksSafely(QFile::encodeName(path), &reason);
+    const QByteArray named = QFile::encodeName(path);
+    std::optional<FileInFolder> place = FollowLinksSafely(named, &reason);
     if (!place)
         return SaveResult::Failed;
-    RemoveAbandonedCopies(place->folder.get());
+    const SaveTarget target{named, std::move(*place)};
+    RemoveAbandonedCopies(target.place.folder.get());
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
-        switch (SaveIn(*place, bytes, check, &reason)) {
+        switch (SaveIn(target, bytes, check, &reason)) {
         case Outcome::Saved:
             return SaveResult::Saved;
         case Outcome::Failed:

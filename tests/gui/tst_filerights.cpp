@@ -7,11 +7,13 @@
 #include "FixtureDatabase.h"
 #include "ListRows.h"
 #include "LockHolder.h"
+#include "RefusedDiet.h"
 #include "ScriptedModals.h"
 #include "SystemCallFilter.h"
 #include "diet/DietDocument.h"
 #include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/Backups.h"
 #include "platform/Controls.h"
 #include "platform/FileLock.h"
 #include "platform/FollowLinks.h"
@@ -590,8 +592,9 @@ class TestFileRights : public QObject {
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
     // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
-    // Open Diet says where. The next good save of the file, in place or by rename, removes that
-    // backup, and only that.
+    // Open Diet says where: first the backup of the very file, then one of its path alone (cut
+    // before the share was mounted again), even when that one is newer. The next good save of
+    // the file, in place or by rename, removes those backups, and only those.
     void cutWriteInPlaceIsNotOpened_data() {
         QTest::addColumn<bool>("nextByRename");
         QTest::newRow("the next save in place") << false;
@@ -620,16 +623,17 @@ class TestFileRights : public QObject {
         kept.removeAll(QStringLiteral("0-1-abcdef other.nx2"));
         const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
         QCOMPARE(Bytes(backup), old);
+        const QString ofThePath =
+            cache + QStringLiteral("/Nutrofex2/") +
+            QFile::decodeName(nx::BackupName(nx::BackupPrefix(1, 2),
+                                             nx::BackupPathKey(QFile::encodeName(path)), "Abcdef",
+                                             "shared.nx2"));
+        QVERIFY(WriteBytes(ofThePath, "an earlier one") && Own(ofThePath, Nobody, NoGroup, 0600));
+        QVERIFY(MoveModificationTime(ofThePath, 60));
 
-        w->SetDirtyLaundry(false);
-        modals.answerFile(path);
-        w->OpenDiet();
-        modals.takeDialogs();
-        const QStringList prompts = modals.takePrompts();
-        QCOMPARE(prompts.size(), 1);
-        QVERIFY2(prompts[0].startsWith(QLatin1String(nx::NotANutrofexFileMessage)) &&
-                     prompts[0].endsWith(QLatin1Char('\n') + QDir::toNativeSeparators(backup)),
-                 qPrintable(prompts[0]));
+        const QStringList refusal = nx::test::OpenDietFile(*w, modals, path);
+        QVERIFY2(nx::test::RefusedNaming(refusal, {backup, ofThePath}),
+                 qPrintable(refusal.join("\n--\n")));
 
         if (nextByRename)
             QVERIFY(QFile::remove(where + QStringLiteral("/link.nx2")));

@@ -1,34 +1,52 @@
 // Saving where a home folder may live: on NFS, where flock needs a descriptor open for writing,
-// on an NFS mount without locks, and on SMB, whose locks shut out every other descriptor of the
-// file and whose client removes a file that a rename over it finds open; none has unnamed files.
+// on an NFS mount without locks, and on SMB (SMB1 too), whose locks shut out every other
+// descriptor of the file, whose client reports a lock another holds as EACCES and removes a file
+// that a rename over it finds open; none has unnamed files. A share mounted again numbers its
+// files anew.
 // Each row runs again in a process of its own with those rules preloaded into it
 // (tests/program/FileSystemRules.cpp) and saves there through the window; the test itself only
 // starts that process and reads how it ended.
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "LockHolder.h"
 #include "Preload.h"
+#include "RefusedDiet.h"
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
+#include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
+#include "platform/Controls.h"
+#include "platform/FileLock.h"
+#include "platform/FileStamp.h"
 #include "platform/ListBox.h"
+#include "platform/SafeFile.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using nx::test::Bytes;
+using nx::test::InChild;
+using nx::test::LockHolder;
 using nx::test::ScriptedModals;
 using nx::test::WriteBytes;
 using Rows = QList<QStringList>;
@@ -39,6 +57,7 @@ const Rows Old{{"150", "gm", "A", "7", "Apple, raw"}};
 const Rows New{{"150", "gm", "A", "7", "Apple, raw"},
                {"250", "ml", "AB", "7", "Milk, whole"},
                {"-", "-", "$", "-20", "End of Breakfast"}};
+const Rows Other{{"90", "gm", "A", "7", "Apple, raw"}, {"-", "-", "$", "-30", "End of Day"}};
 
 QByteArray Document(const Rows& rows, nx::DocumentForm form) {
     return nx::WriteDietDocument(QList<nx::DietRowCells>(rows.begin(), rows.end()), form);
@@ -46,17 +65,26 @@ QByteArray Document(const Rows& rows, nx::DocumentForm form) {
 
 constexpr char RulesVariable[] = "NX_FILE_SYSTEM";
 
+bool Smb(const QString& rules) {
+    return rules == QLatin1String("smb") || rules == QLatin1String("smb1");
+}
+
+// What statfs tells for a share of each SMB version: SMB1 (vers=1.0), and SMB2 and 3.
+__fsword_t SmbType(const QString& rules) {
+    return rules == QLatin1String("smb1") ? __fsword_t(0xFF534D42) : __fsword_t(0xFE534D42);
+}
+
 QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                   QDir::NoDotAndDotDot);
 }
 
-// Whether SMB's rules hold for `path`, which this process holds open: statfs tells SMB, and a
-// rename over the file removes it and fails.
-bool SmbRenameRule(const QByteArray& path) {
+// Whether SMB's rules hold for `path`, which this process holds open: statfs tells the share's
+// type, and a rename over the file removes it and fails.
+bool SmbRenameRule(const QByteArray& path, __fsword_t type) {
     struct statfs fs;
     const QByteArray copy = path + ".copy";
-    return ::statfs(path.constData(), &fs) == 0 && fs.f_type == 0xFE534D42 &&
+    return ::statfs(path.constData(), &fs) == 0 && fs.f_type == type &&
            WriteBytes(QFile::decodeName(copy), "copy") &&
            ::rename(copy.constData(), path.constData()) != 0 && errno == EACCES &&
            ::access(path.constData(), F_OK) != 0 && ::unlink(copy.constData()) == 0;
@@ -76,9 +104,11 @@ bool RulesInForce(const QString& rules, const QString& folder) {
                   ::flock(writing, LOCK_EX | LOCK_NB) == 0;
     else if (rules == QLatin1String("nolock"))
         inForce = ::flock(writing, LOCK_EX | LOCK_NB) != 0 && errno == ENOLCK;
-    else if (rules == QLatin1String("smb"))
-        inForce = ::flock(writing, LOCK_EX | LOCK_NB) == 0 && ::read(reading, &byte, 1) < 0 &&
-                  errno == EACCES && ::read(writing, &byte, 1) == 1 && SmbRenameRule(path);
+    else if (Smb(rules))
+        inForce = ::flock(writing, LOCK_EX | LOCK_NB) == 0 &&
+                  ::flock(reading, LOCK_SH | LOCK_NB) != 0 && errno == EACCES &&
+                  ::read(reading, &byte, 1) < 0 && errno == EACCES &&
+                  ::read(writing, &byte, 1) == 1 && SmbRenameRule(path, SmbType(rules));
     ::close(reading);
     ::close(writing);
     const int unnamed =
@@ -86,8 +116,7 @@ bool RulesInForce(const QString& rules, const QString& folder) {
     const bool unnamedRefused = unnamed < 0 && errno == EOPNOTSUPP;
     if (unnamed >= 0)
         ::close(unnamed);
-    return inForce && unnamedRefused &&
-           (rules == QLatin1String("smb") || ::unlink(path.constData()) == 0);
+    return inForce && unnamedRefused && (Smb(rules) || ::unlink(path.constData()) == 0);
 }
 
 enum class Save { DietNew, DietAsOverAnother, DietByRename, DietInPlace, ExportTable, ExportData };
@@ -97,7 +126,69 @@ bool PlainDiet(Save save) {
     return save == Save::DietNew || save == Save::DietAsOverAnother;
 }
 
+QStringList BackupsIn(const QString& cache) {
+    return Entries(cache + QStringLiteral("/Nutrofex2"));
+}
+
+// Another copy of the program saving a file on a share: it holds the file's lock until it is
+// let go, then writes what it was given (if anything) in place, through the descriptor that
+// holds the lock, and ends.
+class OtherSave {
+  public:
+    OtherSave() = default;
+    OtherSave(const OtherSave&) = delete;
+    OtherSave& operator=(const OtherSave&) = delete;
+
+    bool start(const QString& path) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0)
+            return false;
+        const QByteArray name = QFile::encodeName(path);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            ::close(go[1]);
+            const int fd = ::open(name.constData(), O_RDWR);
+            char ok = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? '1' : '0';
+            (void)!::write(ready[1], &ok, 1);
+            static char content[4096];
+            ssize_t size = 0;
+            for (ssize_t n; (n = ::read(go[0], content + size, sizeof content - size)) > 0;)
+                size += n;
+            const bool written = size == 0 || (::ftruncate(fd, 0) == 0 &&
+                                               ::pwrite(fd, content, size_t(size), 0) == size);
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        go_ = go[1];
+        char ok = '0';
+        const bool started = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        ::close(ready[0]);
+        return started;
+    }
+    void letGo(const QByteArray& content) {
+        (void)!::write(go_, content.constData(), size_t(content.size()));
+        ::close(go_);
+        go_ = -1;
+    }
+    ~OtherSave() {
+        if (go_ >= 0) {
+            ::kill(pid_, SIGKILL);
+            ::close(go_);
+        }
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+
+  private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Save)
 
 class TestSharedFileSystems : public QObject {
     Q_OBJECT
@@ -224,6 +315,7 @@ class TestSharedFileSystems : public QObject {
         QTest::newRow("nfs") << "nfs";
         QTest::newRow("nfs without locks") << "nolock";
         QTest::newRow("smb") << "smb";
+        QTest::newRow("smb1") << "smb1";
     }
 
     void everySaveSavesUnderTheLockRulesOf() {
@@ -246,7 +338,7 @@ class TestSharedFileSystems : public QObject {
                 QCOMPARE(saved, Document(New, PlainDiet(save) ? nx::DocumentForm::Plain
                                                               : nx::DocumentForm::Resave));
             QCOMPARE(Entries(QFileInfo(path).path()), names);
-            QCOMPARE(Entries(cache + QStringLiteral("/Nutrofex2")), QStringList());
+            QCOMPARE(BackupsIn(cache), QStringList());
         }
     }
 
@@ -268,23 +360,153 @@ class TestSharedFileSystems : public QObject {
         QCOMPARE(Entries(QFileInfo(path).path()), names);
     }
 
-    // Without locks, a copy nobody has written to for ten minutes was left behind, and the next
-    // save into its folder removes it; a younger one may be another save's, and stays.
-    void withoutLocksOnlyOldCopiesAreRemoved() {
-        if (!inProcessUnder(QStringLiteral("nolock")))
+    // A copy whose lock no save holds was left behind, and the next save into its folder removes
+    // it; where no save can hold one (NFS without locks), once nobody has written to it for ten
+    // minutes, as a younger one may be another save's. On SMB, where a lock another holds gives
+    // EACCES, a copy another save holds stays, however old.
+    void onlyCopiesLeftBehindAreRemoved_data() {
+        QTest::addColumn<QString>("rules");
+        QTest::newRow("nfs without locks") << "nolock";
+        QTest::newRow("smb") << "smb";
+    }
+
+    void onlyCopiesLeftBehindAreRemoved() {
+        QFETCH(QString, rules);
+        if (!inProcessUnder(rules))
             return;
-        QVERIFY(RulesInForce(QStringLiteral("nolock"), dir.path()));
+        QVERIFY(RulesInForce(rules, dir.path()));
         QStringList names;
         const QString path = prepare(Save::DietByRename, &names);
         const QString where = QFileInfo(path).path();
-        const QString old = where + QStringLiteral("/.nutrofex-Abandon1");
-        QVERIFY(WriteBytes(old, "left behind") &&
-                WriteBytes(where + QStringLiteral("/.nutrofex-InUse234"), "being written"));
+        const QString left = where + QStringLiteral("/.nutrofex-Abandon1");
+        const QString inUse = where + QStringLiteral("/.nutrofex-InUse234");
+        QVERIFY(WriteBytes(left, "left behind") && WriteBytes(inUse, "being written"));
         const timespec times[2] = {{::time(nullptr) - 11 * 60, 0}, {::time(nullptr) - 11 * 60, 0}};
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(old).constData(), times, 0), 0);
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(left).constData(), times, 0), 0);
+        LockHolder other;
+        if (Smb(rules)) {
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(inUse).constData(), times, 0), 0);
+            QVERIFY(other.start(inUse, 0));
+        }
         QCOMPARE(saveOver(Save::DietByRename, path), QString());
         QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
         QCOMPARE(Entries(where), (QStringList{".nutrofex-InUse234", "diet.nx2"}));
+    }
+
+    // Two copies of the program save one file on a share: the second save waits for the first,
+    // whose lock SMB's client reports to it as EACCES, and then saves, asking first when the
+    // first one wrote another diet; after the wait it says the file is in use.
+    void aSecondSaveWaitsForTheFirst_data() {
+        QTest::addColumn<QString>("rules");
+        QTest::addColumn<QString>("other");
+        for (const char* rules : {"smb", "smb1"})
+            for (const char* other : {"lets go", "writes another diet", "holds on"})
+                QTest::addRow("%s, the other save %s", rules, other) << rules << other;
+    }
+
+    void aSecondSaveWaitsForTheFirst() {
+        QFETCH(QString, rules);
+        QFETCH(QString, other);
+        if (!inProcessUnder(rules))
+            return;
+        QVERIFY(RulesInForce(rules, dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const QByteArray old = Bytes(path);
+        const QByteArray written = other == QLatin1String("writes another diet")
+                                       ? Document(Other, nx::DocumentForm::Resave)
+                                       : QByteArray();
+        const bool holdsOn = other == QLatin1String("holds on");
+        OtherSave first;
+        QVERIFY(first.start(path));
+        // The first save ends only once the second one is seen waiting.
+        bool waited = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            if (waited || !cursor || cursor->shape() != Qt::WaitCursor)
+                return;
+            waited = true;
+            if (!holdsOn)
+                first.letGo(written);
+        });
+        watch.start(10);
+        if (holdsOn)
+            nx::LockWait = std::chrono::milliseconds(200);
+        if (!written.isEmpty())
+            modals.answer(nx::AnswerSave);
+        const QString shown = saveOver(Save::DietByRename, path);
+        nx::LockWait = nx::DefaultLockWait;
+        watch.stop();
+        QVERIFY(waited);
+        if (holdsOn) {
+            QVERIFY2(shown.endsWith(QLatin1Char('\n') + QLatin1String(nx::FileInUseReason)),
+                     qPrintable(shown));
+            QCOMPARE(Bytes(path), old);
+        } else {
+            QCOMPARE(shown, written.isEmpty() ? QString()
+                                              : QString::fromLatin1(nx::FileChangedPrompt)
+                                                    .arg(QDir::toNativeSeparators(path)));
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
+        }
+        QCOMPARE(Entries(QFileInfo(path).path()), names);
+        QCOMPARE(BackupsIn(cache), QStringList());
+    }
+
+    // On a share every save over a file rewrites it in place, its earlier content copied whole
+    // to the cache first. A save or export killed halfway leaves the file damaged, and the
+    // share mounted again numbers its files anew: Open Diet still names the backup, which holds
+    // the earlier content, and the next good save or export of the file removes it.
+    void aCutSaveLeadsToItsBackupAfterARemount_data() {
+        QTest::addColumn<Save>("save");
+        QTest::addColumn<Save>("nextSave");
+        QTest::newRow("diet") << Save::DietByRename << Save::DietAsOverAnother;
+        QTest::newRow("export") << Save::ExportTable << Save::ExportTable;
+    }
+
+    void aCutSaveLeadsToItsBackupAfterARemount() {
+        QFETCH(Save, save);
+        QFETCH(Save, nextSave);
+        if (!inProcessUnder(QStringLiteral("smb")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("smb"), dir.path()));
+        QStringList names;
+        const QString path = prepare(save, &names);
+        const QByteArray old = Bytes(path);
+        const QString killed = InChild([&] {
+            const rlim_t between = rlim_t(old.size()) + 8;
+            const rlimit limit{between, between};
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return saveOver(save, path);
+        });
+        QVERIFY2(killed.startsWith(QStringLiteral("<child failed")), qPrintable(killed));
+        QVERIFY2(Bytes(path).startsWith('\0'), Bytes(path).toHex());
+        const QStringList backups = BackupsIn(cache);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + backups.constFirst();
+        QVERIFY2(backup.endsWith(QLatin1Char(' ') + names.constFirst()), qPrintable(backup));
+        QCOMPARE(Bytes(backup), old);
+
+        const nx::FileStamp before = nx::StampOfPath(QFile::encodeName(path));
+        qputenv("NX_RENUMBER", "1000");
+        const nx::FileStamp after = nx::StampOfPath(QFile::encodeName(path));
+        QVERIFY(after.device != before.device && after.inode != before.inode);
+        if (save == Save::DietByRename) {
+            const QStringList shown = nx::test::OpenDietFile(*w, modals, path);
+            QVERIFY2(nx::test::RefusedNaming(shown, {backup}), qPrintable(shown.join("\n--\n")));
+        }
+        if (nextSave == Save::ExportTable)
+            w->TabPanel1->setCurrentIndex(1);
+        const QString shown = saveOver(nextSave, path);
+        qunsetenv("NX_RENUMBER");
+        QCOMPARE(shown, QString());
+        if (nextSave == Save::ExportTable)
+            QVERIFY2(Bytes(path).startsWith("\"Amount\",\"Unit\""), Bytes(path).left(40));
+        else
+            QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Plain));
+        QCOMPARE(Entries(QFileInfo(path).path()), names);
+        QCOMPARE(BackupsIn(cache), QStringList());
     }
 
     // Another program swaps the file for another one just after the save looked at it: the

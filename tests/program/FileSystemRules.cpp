@@ -2,11 +2,15 @@
 // NX_FILE_SYSTEM=nfs: an exclusive flock needs a descriptor open for writing (EBADF otherwise),
 //   a shared one a descriptor open for reading, as NFS emulates flock by byte-range locks;
 // NX_FILE_SYSTEM=nolock: no flock at all (ENOLCK), as on an NFS mount without a lock service;
-// NX_FILE_SYSTEM=smb: a locked file can't be read or written through any other descriptor
-//   (EACCES), as SMB's mandatory byte-range locks behave; a rename over a file this process
-//   holds open removes that file and fails (EACCES), as the Linux client does when the server
-//   refuses it; statfs tells SMB's file system type.
-// None of the three has unnamed files: O_TMPFILE fails with EOPNOTSUPP.
+// NX_FILE_SYSTEM=smb: a lock another holds is refused with EACCES, as the Linux client reports
+//   it, and a locked file can't be read or written through any other descriptor (EACCES), as
+//   SMB's mandatory byte-range locks behave; a rename over a file this process holds open
+//   removes that file and fails (EACCES), as the Linux client does when the server refuses it;
+//   statfs tells the file system type of an SMB2 or SMB3 share;
+// NX_FILE_SYSTEM=smb1: the same, with the type statfs tells for an SMB1 share (vers=1.0).
+// None of them has unnamed files: O_TMPFILE fails with EOPNOTSUPP.
+// NX_RENUMBER=<n>: every file's device and inode are told n higher, as after a share is mounted
+// again or a FUSE file system numbered its files anew.
 // NX_EXCHANGE_AT_OPEN=<a>:<b> swaps the two paths just before the first open of a file named
 // as a's last name (not an O_PATH open), as another program could between a look and an open.
 #include <cerrno>
@@ -37,13 +41,27 @@ std::string Rules() {
     return rules ? rules : "";
 }
 
+bool Smb() {
+    const std::string rules = Rules();
+    return rules == "smb" || rules == "smb1";
+}
+
 bool WithoutUnnamedFiles() {
     const std::string rules = Rules();
-    return rules == "nfs" || rules == "nolock" || rules == "smb";
+    return rules == "nfs" || rules == "nolock" || Smb();
 }
 
 // What statfs tells for a share the kernel's SMB client mounted.
-constexpr long SmbFileSystemType = 0xFE534D42;
+long SmbFileSystemType() {
+    return Rules() == "smb1" ? 0xFF534D42 : 0xFE534D42;
+}
+
+template <typename Stat> void Renumber(Stat* st) {
+    if (const char* by = std::getenv("NX_RENUMBER")) {
+        st->st_dev += std::strtoul(by, nullptr, 10);
+        st->st_ino += std::strtoul(by, nullptr, 10);
+    }
+}
 
 using FileKey = std::pair<dev_t, ino_t>;
 std::mutex guard;
@@ -62,7 +80,7 @@ bool KeyOf(int fd, FileKey* key) {
 
 // Whether SMB would refuse reading or writing through fd.
 bool LockedByAnother(int fd) {
-    if (Rules() != "smb")
+    if (!Smb())
         return false;
     std::lock_guard<std::mutex> lock(guard);
     FileKey key;
@@ -137,7 +155,9 @@ int flock(int fd, int operation) {
         }
     }
     const int result = real(fd, operation);
-    if (result == 0 && rules == "smb") {
+    if (result != 0 && errno == EWOULDBLOCK && Smb())
+        errno = EACCES;
+    if (result == 0 && Smb()) {
         Forget(fd);
         FileKey key;
         std::lock_guard<std::mutex> lock(guard);
@@ -213,7 +233,7 @@ int openat(int folder, const char* path, int flags, ...) __attribute__((alias("o
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
     struct stat target;
-    if (Rules() == "smb" && ::fstatat(toFolder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (Smb() && ::fstatat(toFolder, to, &target, AT_SYMLINK_NOFOLLOW) == 0 &&
         S_ISREG(target.st_mode) && HeldOpen(target)) {
         ::unlinkat(toFolder, to, 0);
         errno = EACCES;
@@ -233,20 +253,47 @@ int rename(const char* from, const char* to) {
 int fstatfs64(int fd, struct statfs64* info) {
     static const auto real = Real<int (*)(int, struct statfs64*)>("fstatfs64");
     const int result = real(fd, info);
-    if (result == 0 && Rules() == "smb")
-        info->f_type = SmbFileSystemType;
+    if (result == 0 && Smb())
+        info->f_type = SmbFileSystemType();
     return result;
 }
 
 int statfs64(const char* path, struct statfs64* info) {
     static const auto real = Real<int (*)(const char*, struct statfs64*)>("statfs64");
     const int result = real(path, info);
-    if (result == 0 && Rules() == "smb")
-        info->f_type = SmbFileSystemType;
+    if (result == 0 && Smb())
+        info->f_type = SmbFileSystemType();
     return result;
 }
 
 // The same functions under both names the headers may call them by.
 int fstatfs(int fd, struct statfs* info) __attribute__((alias("fstatfs64")));
 int statfs(const char* path, struct statfs* info) __attribute__((alias("statfs64")));
+
+int fstatat64(int folder, const char* path, struct stat64* info, int flags) {
+    static const auto real = Real<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
+    const int result = real(folder, path, info, flags);
+    if (result == 0)
+        Renumber(info);
+    return result;
+}
+
+int fstat64(int fd, struct stat64* info) {
+    return fstatat64(fd, "", info, AT_EMPTY_PATH);
+}
+
+int stat64(const char* path, struct stat64* info) {
+    return fstatat64(AT_FDCWD, path, info, 0);
+}
+
+int lstat64(const char* path, struct stat64* info) {
+    return fstatat64(AT_FDCWD, path, info, AT_SYMLINK_NOFOLLOW);
+}
+
+// The same functions under both names the headers may call them by.
+int fstatat(int folder, const char* path, struct stat* info, int flags)
+    __attribute__((alias("fstatat64")));
+int fstat(int fd, struct stat* info) __attribute__((alias("fstat64")));
+int stat(const char* path, struct stat* info) __attribute__((alias("stat64")));
+int lstat(const char* path, struct stat* info) __attribute__((alias("lstat64")));
 }
