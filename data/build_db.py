@@ -9,7 +9,8 @@ Inputs are the index.csv files of three packages:
   representations  code and display unit of every column
 
 Every nutrient is checked as checks.py tells: energy against the table's own
-energy factors (the energies package's index.csv), totals against their parts,
+energy factors (the energies package's index.csv), totals against their parts (the
+food's own balance, energy and tocopherols deciding which side is wrong),
 zeros against foods of the same kind, values against their kin, food group against
 food group and against the published ranges of ranges.csv. See README.md for what
 was corrected, worked out or left out, and why.
@@ -102,6 +103,7 @@ OMITTED = [
 # Groups whose values stand a hundred times apart from the other groups' by nature.
 NATURAL_OUTLIERS = {
     ("fams", "T"),     # oils and fats are fat
+    ("facn6", "T"),    # and so are their n-6 acids
     ("fams", "H"),     # nuts and oil seeds are half fat
     ("cartbeq", "C"),  # green leaves are the richest source of carotenes
 }
@@ -248,27 +250,45 @@ def leave_out_listed(values, units, ranges):
     return changes
 
 
-def leave_out_totals_below_parts(values, grams, powers):
-    """Leaves out every total below its own parts (grams: every value of the source,
-    in grams, also the parts the program doesn't show)."""
+def settle_totals(values, grams, powers, factors):
+    """Settles every total below its own parts as the food's own figures decide (grams:
+    every value of the source, in grams, also the parts the program doesn't show)."""
     changes = []
-    for code, tag, whole, summed in checks.totals_below_parts(grams, powers):
-        parts = dict(checks.TOTALS)[tag]
-        scale = 10 ** powers.get(tag, 0)
-        values.pop((code, tag), None)
-        grams.pop((code, tag))
-        changes.append(Change("total", code, tag, whole * scale, None,
-                              f"{' + '.join(parts)} = {summed * scale:.4g}"))
+    for done in checks.settle_totals(grams, powers, factors):
+        scale = 10 ** powers.get(done.total, 0)
+        parts = " + ".join(p if w == 1 else f"{w:g} {p}"
+                           for p, w in checks.TOTALS[done.total].items() if done.parts.get(p))
+        new = done.value * scale if done.value != done.source else None
+        if new is not None:
+            values[(done.code, done.total)] = new
+        for part in done.left_out:
+            values.pop((done.code, part), None)
+        changes.append(Change("total", done.code, done.total, done.source * scale, new,
+                              f"{parts} = {figure(done.least * scale)} | {settled(done, scale)} | "
+                              f"{done.evidence}"))
     return changes
 
 
-def work_out_energy(values, codes, factors):
+def settled(done, scale):
+    """What became of a total and its parts, in words."""
+    if done.how == "counted":
+        return f"{figure(done.value * scale)}, counted from its parts"
+    if done.how in checks.WAYS:
+        total = f"{figure(done.value * scale)} {checks.WAYS[done.how]}"
+    else:
+        total = "the total kept" + ("" if done.how == "kept" else
+                                    ", a main proximate no figure decides against")
+    return f"{total}; " + (f"{', '.join(done.left_out)} left out" if done.left_out
+                           else "the parts kept")
+
+
+def work_out_energy(values, grams, codes, factors):
     """Energy from the table's factors where the source has none, or one its own
     proximates can't give."""
     changes = []
-    for code, given, worked in checks.energy_to_work_out(values, codes, factors):
+    for code, given, worked in checks.energy_to_work_out(grams, codes, factors):
         energy = round(worked)
-        values[(code, "enerc")] = energy
+        values[(code, "enerc")] = grams[(code, "enerc")] = energy
         ratio = f"{given / worked:.2f} times the factors' {energy}" if given else "none"
         changes.append(Change("energy", code, "enerc", given, energy, ratio))
     return changes
@@ -315,8 +335,8 @@ def check_values(values, grams, units, powers, codes, names, factors, ranges):
     Gives ({(food code, tag): divisor} of the corrected values, [Change])."""
     divisors = correct_slips(values)
     changes = leave_out_listed(values, units, ranges)
-    changes += leave_out_totals_below_parts(values, grams, powers)
-    changes += work_out_energy(values, codes, factors)
+    changes += settle_totals(values, grams, powers, factors)
+    changes += work_out_energy(values, grams, codes, factors)
     changes += leave_out_beyond_kind(values, units, ranges)
     changes += leave_out_out_of_kin(values, list(units), checks.kin_groups(names))
     stop_on_doubt(values, units, ranges, codes)
@@ -398,7 +418,7 @@ def report_text(changes, foods, nutrients):
          "|---|---|---|---|",
          lambda c: f"| {c.code} | {nutrient(c.tag)} | {c.evidence} |"),
         ("total", "Totals below their own parts",
-         "| food | total | source | its parts |\n|---|---|---|---|",
+         "| food | total | source | its parts | settled | evidence |\n|---|---|---|---|---|---|",
          lambda c: f"| {food(c.code)} | {nutrient(c.tag)} | {figure(c.old)} | {c.evidence} |"),
         ("kin", "Far above every group of its kin",
          "| food | nutrient | source | its kin, per 100 g as the food's own water |\n"
@@ -461,12 +481,12 @@ def build(compositions, names_path, units_path, energies_path, output, report=No
     divisors, more = check_values(checked, grams, shown, powers, food_codes,
                                   {f[0]: f[3] for f in food_names}, factors, read_ranges())
     changes += more
-    worked_out = {(c.code, c.tag): str(c.new) for c in more if c.rule == "energy"}
+    worked_out = {(c.code, c.tag): scaled(repr(c.new), 0) for c in more if c.new is not None}
     nutrients = []
     for (code, tag), text in source.items():
         if (code, tag) in worked_out:
             nutrients.append((code, tag, worked_out.pop((code, tag))))
-        elif tag not in shown or (code, tag) in checked:
+        elif (code, tag) in (checked if tag in shown else grams):
             nutrients.append((code, tag, scaled(text, powers[tag] - round(math.log10(
                 divisors.get((code, tag), 1))))))
     nutrients += [(code, tag, text) for (code, tag), text in worked_out.items()]

@@ -1,7 +1,8 @@
 """The checks a food-composition compiler runs on a published table before using it:
-each food's energy against its own proximates, every total against its own parts, a
-whole group's zeros against foods of the same kind, each value against its kin, and
-values against the range published for the food's kind.
+each food's energy against its own proximates, every total against its own parts (the
+food's balance, energy and standard weights deciding which side is wrong), a whole
+group's zeros against foods of the same kind, each value against its kin, and values
+against the range published for the food's kind.
 
 Each check is a rule that runs on every food; none names a food. Every value a check
 changes or leaves out is given back as a Change, so that the builder can list it."""
@@ -34,28 +35,52 @@ LACKS = {
              "glus", "sucs", "mals", "lactose"},
 }
 
-# Totals and the parts they hold, each weighed in full in the total: α-tocopherol
-# counts 1 in α-tocopherol equivalents, fatty acids are part of the fat, the cis n-3
-# and n-6 acids polyunsaturated, starch and free sugars available carbohydrate, soluble
-# and insoluble fibre dietary fibre.
-TOTALS = [
-    ("vite", ("tocpha",)),
-    ("fatce", ("fasat", "fams", "fapu")),
-    ("fapu", ("facn3", "facn6")),
-    ("choavldf", ("starch", "fsugar")),
-    ("fibtg", ("fibins", "fibsol")),
-]
+# The nutrients every food is given in full: never left out. Where the evidence shows one
+# wrong, it is worked out from the food's own figures.
+MAIN = ("enerc", "protcnt", "fatce", "choavldf", "fibtg")
+
+# Totals and the parts they hold, with the weight each part counts in the total, in the
+# order they are settled. α-TE and polyunsaturated fatty acids are counted from their
+# parts by standard weights (FAO/INFOODS α-TE weights; the source's own α-TE follows
+# them for 511 of 526 foods, its polyunsaturated acids are its n-3 and n-6 acids for
+# 536 of 542), so they come first and fat sees the settled figure. Fat and available
+# carbohydrate, which the energy counts, come before fibre, which only the balance
+# weighs: a gap in the balance is told apart by the energy first.
+TOTALS = {
+    "vite": {"tocpha": 1, "tocphb": 0.4, "tocphg": 0.1, "tocphd": 0.01, "toctra": 0.3,
+             "toctrb": 0.05, "toctrg": 0.01},
+    "fapu": {"facn3": 1, "facn6": 1},
+    "fatce": {"fasat": 1, "fams": 1, "fapu": 1},
+    "choavldf": {"starch": 1, "fsugar": 1},
+    "fibtg": {"fibins": 1, "fibsol": 1},
+}
+# Totals that are nothing but their parts counted by standard weights.
+COUNTED = ("vite", "fapu")
+# Totals whose parts are one analysis scaled to the total (a fat's fatty acids are its
+# profile times its fat), so that one part wrong is every part wrong.
+ONE_ANALYSIS = ("fatce",)
 # A total is below its parts when under this share of their sum, beyond the rounding of
-# its figures (half the last of the two decimals published, for each figure).
+# its figures (half the last of the two decimals published, for each figure). A fat's
+# fatty acids are at most about 0.96 of it, so any above the fat itself are well above.
 TOTAL_SHARE = 0.9
+SHARES = {"fatce": 1.0}
 ROUNDING = 0.005
 
-# The table's energy factors (kJ per g) apply to these proximates.
+# The table's energy factors (kJ per g) apply to these proximates. The source counts
+# fibre by its soluble part only: 502 of its 528 energies are that to 2 kJ.
 PROXIMATES = {"Protein": "protcnt", "Fat": "fatce", "Available carbohydrate": "choavldf",
-              "Fibre": "fibtg"}
+              "Fibre": "fibsol"}
 # A source energy outside these multiples of its factor energy is one its own
 # proximates can't give.
 ENERGY_SPAN = (0.6, 1.6)
+
+# What a food's mass is made of, weighed against 100 g.
+BALANCE = ("water", "protcnt", "fatce", "choavldf", "fibtg", "ash")
+# A figure fits the food's balance when the balance with it lies within this many g of
+# 100 g (537 of the 542 foods as published), and its energy when the factor energy with
+# it lies within this share of the source energy (515 of 528).
+BALANCE_FIT = 4
+ENERGY_FIT = 0.05
 
 # A value stands out of line with its kin when this many powers of ten or more above
 # the median of each group of kin, with at least KIN_MIN measured kin in a group.
@@ -90,7 +115,7 @@ def zeros_not_measured(values):
     result = []
     for (group, tag), numbers in sorted(by_group.items()):
         kind = KINDS.get(group, PLANT)
-        if any(numbers) or lacks(kind, tag):
+        if any(numbers) or lacks(kind, tag) or tag in MAIN:
             continue
         elsewhere = [g for g in found.get(tag, ()) if g != group and
                      (kind == FAT or KINDS.get(g, PLANT) == kind)]
@@ -99,30 +124,182 @@ def zeros_not_measured(values):
     return result
 
 
-def totals_below_parts(grams, powers):
-    """(code, total tag, total, parts' sum) of every total below its own parts.
-    grams: {(code, tag): grams}; powers: {tag: power of ten of the unit shown}."""
-    codes = sorted({code for code, _ in grams})
-    below = []
-    for code in codes:
-        for total, parts in TOTALS:
-            if (code, total) not in grams or any((code, p) not in grams for p in parts):
-                continue
-            whole = grams[(code, total)]
-            summed = sum(grams[(code, p)] for p in parts)
-            rounding = ROUNDING * (len(parts) + 1) / 10 ** powers.get(total, 0)
-            if whole < TOTAL_SHARE * summed - rounding:
-                below.append((code, total, whole, summed))
-    return below
+def below(total, whole, summed, count, powers):
+    """Whether a total is below the sum of `count` of its parts, beyond their rounding."""
+    rounding = ROUNDING * (count + 1) / 10 ** powers.get(total, 0)
+    return whole < SHARES.get(total, TOTAL_SHARE) * summed - rounding
 
 
-def factor_energy(values, code, factors):
-    """kJ per 100 g from the food's own proximates and the table's factors, or None
-    when a proximate has no value."""
-    parts = [(factors[name], values.get((code, tag))) for name, tag in PROXIMATES.items()]
+def weighed(own, parts):
+    return sum(weight * own[part] for part, weight in parts.items())
+
+
+def factor_energy(own, factors):
+    """kJ per 100 g from a food's own proximates ({tag: grams}) and the table's factors,
+    or None when a proximate has no value."""
+    parts = [(factors[name], own.get(tag)) for name, tag in PROXIMATES.items()]
     if any(v is None for _, v in parts):
         return None
     return sum(f * v for f, v in parts)
+
+
+def balance(own):
+    """The grams of water, protein, fat, carbohydrate, fibre and ash, or None."""
+    parts = [own.get(tag) for tag in BALANCE]
+    return None if None in parts else sum(parts)
+
+
+def evidence_for(own, tag, factors):
+    """The evidence that can weigh a figure of `tag`: the balance, and the source energy
+    where the energy counts the figure."""
+    found = set()
+    if balance(own) is not None:
+        found.add("balance")
+    if tag in PROXIMATES.values() and own.get("enerc") and factor_energy(own, factors):
+        found.add("energy")
+    return found
+
+
+def trial(own, tag, figure, factors):
+    """(balance, factor energy) of the food with `figure` for `tag`."""
+    tried = dict(own, **{tag: figure})
+    return balance(tried), factor_energy(tried, factors)
+
+
+def fits(own, tag, figure, factors):
+    """The evidence that `figure` for `tag` fits."""
+    weights, energy = trial(own, tag, figure, factors)
+    evidence = evidence_for(own, tag, factors)
+    found = set()
+    if "balance" in evidence and abs(weights - 100) <= BALANCE_FIT:
+        found.add("balance")
+    if "energy" in evidence and energy and abs(own["enerc"] / energy - 1) <= ENERGY_FIT:
+        found.add("energy")
+    return found
+
+
+# How a main proximate shown wrong is worked out, in order: from its parts, where they
+# count in it by standard weights; by difference, the table's own way for available
+# carbohydrate (its plant foods balance at 100.00 g); from the source energy, for fat,
+# whose fatty acids count in it by a share that varies from food to food.
+WORKED_OUT = {"fatce": ("energy",), "choavldf": ("parts", "difference"), "fibtg": ("parts",)}
+WAYS = {"parts": "from its parts", "difference": "by difference", "energy": "from the energy"}
+
+
+def worked_out(own, tag, way, least, factors):
+    """The figure for `tag` worked out `way`, or None without the figures it needs."""
+    if way == "parts":
+        return least
+    if way == "difference":
+        others = balance(dict(own, **{tag: 0}))
+        return None if others is None else 100 - others
+    others = factor_energy(dict(own, **{tag: 0}), factors)
+    if others is None or not own.get("enerc"):
+        return None
+    factor = factors[next(n for n, t in PROXIMATES.items() if t == tag)]
+    return (own["enerc"] - others) / factor
+
+
+def parts_held(total):
+    """The parts a total holds, and the parts they hold in turn."""
+    held = []
+    for part in TOTALS.get(total, {}):
+        held += [part] + parts_held(part)
+    return held
+
+
+def wrong_parts(own, total, parts, whole, powers):
+    """The parts of a total that is right which its own figure shows wrong: each part
+    above the total on its own, or every part when the rest are still above it or the
+    parts are one analysis; with the parts these hold."""
+    alone = [p for p in parts if below(total, whole, parts[p] * own[p], 1, powers)]
+    rest = {p: w for p, w in parts.items() if p not in alone}
+    wrong = list(parts) if total in ONE_ANALYSIS or \
+        below(total, whole, weighed(own, rest), len(rest), powers) else alone
+    held = []
+    for part in wrong:
+        held += [part] + [p for p in parts_held(part) if p in own]
+    return held
+
+
+def describe(own, tag, figures, factors):
+    """The balance and energy of the food with each (name, figure) for `tag`."""
+    trials = [(name, trial(own, tag, figure, factors)) for name, figure in figures]
+    evidence = evidence_for(own, tag, factors)
+    text = []
+    if "balance" in evidence:
+        text.append("balance " + ", ".join(f"{b:.2f} g {name}" for name, (b, _) in trials))
+    if "energy" in evidence:
+        text.append(f"energy {own['enerc']:g} kJ, the factors' " +
+                    ", ".join(f"{e:.0f} {name}" for name, (_, e) in trials))
+    return "; ".join(text) or "no balance or energy to weigh them"
+
+
+# How a total below its parts was settled: its parts' figures and weighed sum, the total
+# `value` kept or worked out (`how`: "kept", "undecided", "counted" from its parts, or a
+# way of WORKED_OUT), the parts left out, and the figures that decided.
+Settlement = namedtuple("Settlement", "code total source parts least value how left_out "
+                                      "evidence")
+
+
+def settle(code, own, total, factors, powers):
+    """The Settlement of a food's total below the parts it has, or None.
+    own: the food's figures, {tag: grams}."""
+    parts = {p: w for p, w in TOTALS[total].items() if p in own}
+    whole, least = own[total], weighed(own, parts)
+    if not below(total, whole, least, len(parts), powers):
+        return None
+    found = {p: own[p] for p in parts}
+    if total in COUNTED:
+        return Settlement(code, total, whole, found, least, least, "counted", [],
+                          "its parts by their standard weights")
+    evidence = evidence_for(own, total, factors)
+    with_total, with_parts = fits(own, total, whole, factors), fits(own, total, least, factors)
+    figures = [("with the total", whole), ("with its parts", least)]
+    value, how = whole, "undecided"
+    if with_total - with_parts and not with_parts - with_total:
+        how = "kept"
+    elif with_total != evidence:
+        # Not borne out over its parts: a worked-out figure that fits where the total
+        # doesn't takes its place, and the parts are weighed against it.
+        for way in WORKED_OUT[total]:
+            if way == "parts" and len(parts) < len(TOTALS[total]):
+                continue
+            figure = worked_out(own, total, way, least, factors)
+            if figure is not None and fits(own, total, figure, factors) == evidence:
+                figures.append((WAYS[way], figure))
+                value, how = figure, way
+                break
+    left_out = wrong_parts(own, total, parts, value, powers) \
+        if below(total, value, least, len(parts), powers) else []
+    return Settlement(code, total, whole, found, least, value, how, left_out,
+                      describe(own, total, figures, factors))
+
+
+def settle_totals(grams, powers, factors):
+    """Settles every total below its own parts, in the order of TOTALS, each food's
+    figures as the ones before left them. grams: {(code, tag): grams}, changed in place;
+    powers: {tag: power of ten of the unit shown}. Gives the Settlements."""
+    foods = {}
+    for (code, tag), value in grams.items():
+        foods.setdefault(code, {})[tag] = value
+    settled = []
+    for code in sorted(foods):
+        own = foods[code]
+        for total, parts in TOTALS.items():
+            # A total is at least the parts it has; counted, it needs them all.
+            has = [p for p in parts if p in own]
+            if total not in own or not has or total in COUNTED and len(has) < len(parts):
+                continue
+            done = settle(code, own, total, factors, powers)
+            if done is None:
+                continue
+            settled.append(done)
+            own[total] = grams[(code, total)] = done.value
+            for part in done.left_out:
+                del own[part]
+                del grams[(code, part)]
+    return settled
 
 
 def energy_to_work_out(values, codes, factors):
@@ -130,7 +307,8 @@ def energy_to_work_out(values, codes, factors):
     missing, 0, or outside ENERGY_SPAN of its factor energy."""
     result = []
     for code in codes:
-        worked = factor_energy(values, code, factors)
+        worked = factor_energy({t: values[(code, t)] for t in PROXIMATES.values()
+                                if (code, t) in values}, factors)
         if not worked:
             continue
         given = values.get((code, "enerc"))
@@ -173,10 +351,12 @@ def out_of_line_with_kin(values, tags, kin):
     """(code, tag, [(kin median, kin count)]) of every value that stands KIN_POWERS or
     more powers of ten above the median of each of its groups of kin, compared per
     100 g of dry matter so that a dried food stands with its fresh kin. Only values
-    above their kin: a food may lack what its kin have (egg white has no fat)."""
+    above their kin: a food may lack what its kin have (egg white has no fat). The main
+    proximates are weighed by the food's own balance and energy instead: egg yolk is
+    far fatter than egg white."""
     result = []
     for code, groups in sorted(kin.items()):
-        for tag in tags:
+        for tag in (t for t in tags if t not in MAIN):
             own = dry(values, code, tag)
             if not own:
                 continue
