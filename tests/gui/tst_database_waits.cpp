@@ -262,14 +262,15 @@ class TestDatabaseWaits : public QObject {
 
     // The wait is one for the action: a lock waited out before the database opened leaves only
     // the rest of the time to a lock taken just after it opened, which is held for longer. Each
-    // lock alone is held for less than the wait, both together for longer.
+    // lock alone is held for less than the wait, both together for a second longer: SQLite's own
+    // wait counts the sleeps it asks for, which a busy machine makes longer.
     void oneWaitForLocksBeforeAndAfterOpening() {
         QCOMPARE(searchApple(), QStringList{"Apple, raw"});
         SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(2000);
         OtherProgram before, after;
         ProgramConnections connections;
         lockAt(false, before, connections, 1200);
-        lockAt(true, after, connections, 1200);
+        lockAt(true, after, connections, 1800);
         QCOMPARE(searchApple(), QStringList{"Apple, raw"});
         QCOMPARE(modals.takePrompts(), QStringList{NotOpened});
         QCOMPARE(modals.takeBeeps(), 1);
