@@ -31,9 +31,10 @@ struct ChildRun {
 };
 
 // Runs `function` of this program with `settings` added to the environment, waiting for it as
-// long as `waitMs` (-1: until it ends).
+// long as `waitMs`; by default until it ends, since ctest's limit bounds the whole test and a
+// busy machine can slow a child down many times.
 inline ChildRun RunInChild(const QString& function, const QProcessEnvironment& settings,
-                           int waitMs = 60000) {
+                           int waitMs = -1) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& key : settings.keys())
         env.insert(key, settings.value(key));
