@@ -271,10 +271,13 @@ class TestBrowserNoDatabase : public QObject {
         QCOMPARE(connections.started("FROM Categories"), 1);
     }
 
-    // A look at categories that take more of SQLite's memory than it may have fails alone.
+    // A look at categories that take more of SQLite's memory than it may have fails alone. Its
+    // sort takes real work before it runs out: the time it may take is made far longer than a
+    // busy machine needs, so the memory is what stops it.
     void categoriesTakingTooMuchMemoryCostNoSearchItsFoods() {
         const SavedLimits saved;
         nx::SqliteDatabase::Limits().heapBytes = 8 << 20;
+        nx::SqliteDatabase::Limits().statementTime = std::chrono::minutes(10);
         const QString sql = nx::test::FixtureSql() + HugeSortedCategories;
         const QString tooMuch =
             notRead + "reading it takes more memory than a food database needs (over 8 MB)";

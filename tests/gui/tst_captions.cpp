@@ -1,7 +1,8 @@
 // At the default font of 96, 120 and 144 dpi, every caption of both windows shows whole inside
 // its control, as the style lays the control out, and no control with a caption overlaps another
-// control; the windows and their controls grow with the font. The dpi is read when the
-// application starts, so each dpi runs this test's own check in a process of its own.
+// control; the windows and their controls grow with the font, whichever font the machine has.
+// The dpi is read when the application starts, so each dpi runs this test's own check in a
+// process of its own.
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
@@ -9,6 +10,7 @@
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMainWindow>
@@ -152,9 +154,22 @@ QString PlaceLine(QWidget* w) {
         .arg(r.height());
 }
 
+// The line a child process prints for the font a window is drawn for: the average width of the
+// letters and the line height, which scale by font follows. A font's hinting makes them grow
+// unlike its dpi.
+QString FontLine(const QString& window, const QFont& font) {
+    const QFontMetricsF metrics(font);
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    return QStringLiteral("FONT %1 %2 %3")
+        .arg(window)
+        .arg(metrics.horizontalAdvance(letters) / letters.size(), 0, 'g', 10)
+        .arg(metrics.height(), 0, 'g', 10);
+}
+
 struct Run {
     nx::test::ChildRun child;
     QMap<QString, QRect> places;
+    QMap<QString, QSizeF> fonts; // by window: letter width, line height
 };
 
 } // namespace
@@ -175,6 +190,11 @@ class TestCaptions : public QObject {
             const QStringList f = line.split(QLatin1Char(' '));
             if (f.size() == 5)
                 run.places[f[0]] = QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+        }
+        for (const QString& line : run.child.Lines(QStringLiteral("FONT "))) {
+            const QStringList f = line.split(QLatin1Char(' '));
+            if (f.size() == 3)
+                run.fonts[f[0]] = QSizeF(f[1].toDouble(), f[2].toDouble());
         }
         return run;
     }
@@ -202,6 +222,13 @@ class TestCaptions : public QObject {
         const bool child = dpi > 0;
         if (child)
             QCOMPARE(qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()), dpi);
+        // The main window is drawn for the default font, the splash for it at 12 points, the
+        // size of its captions.
+        QFont splashFont = QGuiApplication::font();
+        splashFont.setPointSize(12);
+        if (child)
+            printf("%s\n%s\n", qPrintable(FontLine(QStringLiteral("Splash"), splashFont)),
+                   qPrintable(FontLine(QStringLiteral("Nutrofex"), QGuiApplication::font())));
         Splash* splash = Splash::Instance();
         QVERIFY(QTest::qWaitForWindowExposed(splash));
         QStringList faults{Faults(splash, QStringLiteral("splash"))};
@@ -237,9 +264,9 @@ class TestCaptions : public QObject {
         QVERIFY2(run.places.size() >= 40, qPrintable(run.child.output));
     }
 
-    // At a larger font, each window and every control in it is the one at 96 dpi scaled by the
-    // ratio of the font sizes, as the fonts of those dpi are: the splash, and the main window at
-    // its default size.
+    // At a larger font, each window and every control in it is the one at 96 dpi scaled as its
+    // font grew from 96 dpi: across as the letters' average width, down as the line height. The
+    // splash, and the main window at its default size.
     void theWindowsGrowWithTheFont_data() {
         QTest::addColumn<int>("dpi");
         QTest::newRow("120 dpi") << 120;
@@ -252,12 +279,17 @@ class TestCaptions : public QObject {
         const Run& run = runAt(dpi);
         QVERIFY2(nx::test::Passed(base.child), qPrintable(base.child.Report()));
         QVERIFY2(nx::test::Passed(run.child), qPrintable(run.child.Report()));
-        const double ratio = dpi / 96.0;
+        for (const Run* r : {&base, &run})
+            for (const QString& window : {QStringLiteral("Splash"), QStringLiteral("Nutrofex")})
+                QVERIFY2(!r->fonts.value(window).isEmpty(), qPrintable(r->child.output));
         QStringList faults;
         for (auto it = base.places.cbegin(); it != base.places.cend(); ++it) {
+            const QString window = it.key().section(QLatin1Char('.'), 0, 0);
+            const QSizeF from = base.fonts.value(window), to = run.fonts.value(window);
+            const double across = to.width() / from.width(), down = to.height() / from.height();
             const QRect at96 = it.value();
-            const QRect expected(qRound(at96.x() * ratio), qRound(at96.y() * ratio),
-                                 qRound(at96.width() * ratio), qRound(at96.height() * ratio));
+            const QRect expected(qRound(at96.x() * across), qRound(at96.y() * down),
+                                 qRound(at96.width() * across), qRound(at96.height() * down));
             const QRect got = run.places.value(it.key());
             const auto near = [](int a, int b) { return qAbs(a - b) <= 2; };
             if (!near(got.x(), expected.x()) || !near(got.y(), expected.y()) ||

@@ -115,23 +115,30 @@ class TestDatabaseWaits : public QObject {
         QCOMPARE(w->DietList->ListCount(), 1);
         QCOMPARE(w->DetailsList->Cell(1, 1), QStringLiteral("218"));
     }
-    // Starts another program's lock with a change to the apple's name, let go (committed)
-    // after `letGoMs`, or held until `other` is released when it is 0.
-    static bool lockWithChange(OtherProgram& other, const QString& path, int letGoMs) {
-        const QByteArray sql = QByteArray("BEGIN EXCLUSIVE;") + RenameApple;
-        return other.start(path, sql.constData(), letGoMs > 0 ? "COMMIT;" : nullptr, letGoMs);
-    }
-    // The other program takes its lock before the action opens the database, which Connect's
-    // tries wait out, or just after the action opened it, which SQLite's own wait waits out.
+    // Another program takes a lock with a change to the apple's name, before the action opens
+    // the database, which Connect's tries wait out, or just after the action opened it, which
+    // SQLite's own wait waits out. It commits `holdMs` after the action met the lock, however
+    // late that is on a busy machine; with 0 it holds the lock until `other` is released.
     void lockAt(bool afterOpening, OtherProgram& other, ProgramConnections& connections,
-                int letGoMs) {
+                int holdMs) {
+        const QString path = home.databasePath();
+        auto lock = [&other, path, holdMs] {
+            const QByteArray sql = QByteArray("BEGIN EXCLUSIVE;") + RenameApple;
+            QVERIFY(other.startHolding(path, sql.constData(), holdMs > 0 ? "COMMIT;" : nullptr,
+                                       holdMs));
+        };
+        auto letGo = [&other] { other.letGo(); };
         if (!afterOpening) {
-            QVERIFY(lockWithChange(other, home.databasePath(), letGoMs));
+            lock();
+            // The look that opening takes meets the lock.
+            connections.whenNextOpens(letGo);
             return;
         }
-        const QString path = home.databasePath();
-        connections.afterNextOpening(
-            [&other, path, letGoMs] { QVERIFY(lockWithChange(other, path, letGoMs)); });
+        connections.afterNextOpening([lock, letGo, &connections] {
+            lock();
+            // The reading's first statement meets it.
+            connections.beforeStatement("SELECT", letGo);
+        });
     }
 
   private slots:
@@ -156,12 +163,15 @@ class TestDatabaseWaits : public QObject {
 
     // A view that would run without end, or make the program hold gigabytes, ends start-up
     // with one message giving the limit, and the statements that read it start once; the
-    // category chooser is filled once the database can be read.
+    // category chooser is filled once the database can be read. Where memory is what stops the
+    // view, the time it may take is far longer than its work needs on a busy machine.
     void runawayViewAtStartUpIsStoppedOnce_data() {
         QTest::addColumn<QString>("view");
         QTest::addColumn<QByteArray>("table");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("once");
+        QTest::addColumn<int>("statementMs");
+        constexpr int shortTime = 300, roomyTime = 60000;
         QTest::newRow("categories without end")
             << QStringLiteral(
                    "DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE "
@@ -169,39 +179,41 @@ class TestDatabaseWaits : public QObject {
                    "SELECT Category, CategoryName, CatColumn FROM r) "
                    "SELECT * FROM r WHERE CatColumn < 0;")
             << QByteArray("FROM Categories")
-            << "the statement ran longer than 0.3 seconds and was stopped" << true;
+            << "the statement ran longer than 0.3 seconds and was stopped" << true << shortTime;
         QTest::newRow("nutrients without end")
             << EndlessNutrients("'N' AS NutrientName, 'g' AS Unit, 'T' AS Tag, '0' AS "
                                 "DecPlaces, n AS NutrOrder",
                                 "n < 0")
             << QByteArray("FROM NutrNames")
-            << "the statement ran longer than 0.3 seconds and was stopped" << true;
+            << "the statement ran longer than 0.3 seconds and was stopped" << true << shortTime;
         QTest::newRow("a huge value in every row")
             << QStringLiteral("ALTER TABLE NutrNames RENAME TO Stored; CREATE VIEW NutrNames AS "
                               "SELECT NutrientName, Unit, Tag, DecPlaces, NutrOrder + "
                               "0 * length(randomblob(50000000)) AS NutrOrder FROM Stored;")
             << QByteArray("FROM NutrNames")
-            << "it holds a value longer than a food database has (over 4 MB)" << false;
+            << "it holds a value longer than a food database has (over 4 MB)" << false << roomyTime;
         QTest::newRow("huge values without end")
             << EndlessNutrients("hex(randomblob(50000000)) AS NutrientName, 'g' AS Unit, "
                                 "'T' AS Tag, '0' AS DecPlaces, n AS NutrOrder")
             << QByteArray("FROM NutrNames")
-            << "it holds a value longer than a food database has (over 4 MB)" << false;
+            << "it holds a value longer than a food database has (over 4 MB)" << false << roomyTime;
         QTest::newRow("small rows without end")
             << QStringLiteral("DROP TABLE Categories; CREATE VIEW Categories AS WITH RECURSIVE "
                               "r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) "
                               "SELECT 'C' || n AS Category, 'c' AS CategoryName, "
                               "n AS CatColumn FROM r;")
             << QByteArray("FROM Categories")
-            << "its results take more memory than a food database's (over 1 MB)" << true;
+            << "its results take more memory than a food database's (over 1 MB)" << true
+            << roomyTime;
     }
     void runawayViewAtStartUpIsStoppedOnce() {
         QFETCH(QString, view);
         QFETCH(QByteArray, table);
         QFETCH(QString, reason);
         QFETCH(bool, once);
+        QFETCH(int, statementMs);
         QVERIFY(home.buildDatabase(nx::test::FixtureSql() + view));
-        SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(300);
+        SqliteDatabase::Limits().statementTime = std::chrono::milliseconds(statementMs);
         SqliteDatabase::Limits().resultBytes = 1 << 20;
         ProgramConnections connections;
         startWindow();
@@ -249,14 +261,16 @@ class TestDatabaseWaits : public QObject {
     }
 
     // The wait is one for the action: a lock waited out before the database opened leaves only
-    // the rest of the time to a lock taken just after it opened, which is held for longer.
+    // the rest of the time to a lock taken just after it opened, which is held for longer. Each
+    // lock alone is held for less than the wait, both together for a second longer: SQLite's own
+    // wait counts the sleeps it asks for, which a busy machine makes longer.
     void oneWaitForLocksBeforeAndAfterOpening() {
         QCOMPARE(searchApple(), QStringList{"Apple, raw"});
-        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(600);
+        SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(2000);
         OtherProgram before, after;
         ProgramConnections connections;
-        QVERIFY(lockWithChange(before, home.databasePath(), 400));
-        lockAt(true, after, connections, 400);
+        lockAt(false, before, connections, 1200);
+        lockAt(true, after, connections, 1800);
         QCOMPARE(searchApple(), QStringList{"Apple, raw"});
         QCOMPARE(modals.takePrompts(), QStringList{NotOpened});
         QCOMPARE(modals.takeBeeps(), 1);
@@ -292,7 +306,8 @@ class TestDatabaseWaits : public QObject {
             w->FoodList->SetListIndex(w->FoodList->ListIndex());
         SqliteDatabase::Limits().busyWait = std::chrono::milliseconds(1000);
         OtherProgram other;
-        QVERIFY(lockWithChange(other, home.databasePath(), 1500));
+        ProgramConnections connections;
+        lockAt(false, other, connections, 1500);
         w->Amount->SetText(QStringLiteral("200"));
         QTest::mouseClick(update ? w->Update : w->Add, Qt::LeftButton);
         QCOMPARE(modals.takePrompts(), QStringList{NotOpened});

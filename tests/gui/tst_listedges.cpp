@@ -9,6 +9,7 @@
 #include "EdgeFaults.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "ListScreens.h"
 #include "MouseDrag.h"
 #include "OrdinaryDiet.h"
 #include "ScriptedModals.h"
@@ -22,6 +23,7 @@
 #include <QMap>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -245,6 +247,45 @@ class TestListEdges : public QObject {
             (d.row == 0 ? number : text) = d.column == 2 ? d.text : QString();
         QCOMPARE(number, QStringLiteral("251.328"));
         QCOMPARE(text, QStringLiteral("Beyond the edge of the list"));
+    }
+
+    // A list made on its own and put into a scrolling area afterwards is drawn again as the
+    // area scrolls sideways past it with its rows cut at the top and bottom: a number the area's
+    // edge cut to marks shows whole once there is room, and the other way round.
+    void aListPutIntoAScrollingAreaLaterFollowsItsScroll() {
+        auto* list = new nx::ListBox;
+        list->setObjectName(QStringLiteral("list"));
+        list->SetColumnCount(4);
+        for (int c = 1; c < 4; ++c)
+            list->SetColumnAlignment(c, nx::ColumnAlign::Right);
+        for (int r = 0; r < 30; ++r)
+            list->AddRow(
+                QStringList{QStringLiteral("Row %1").arg(r), "12345.678", "98.5", "4321.25"});
+        QScrollArea area;
+        auto* content = new QWidget;
+        content->resize(1000, 800);
+        list->setParent(content);
+        list->setGeometry(100, 100, 500, 500);
+        list->SetColumnWidths(QStringLiteral("120,120,120,120"));
+        area.setWidget(content);
+        area.resize(400, 300);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        area.verticalScrollBar()->setValue(250);
+        const QRect rows = list->viewport()->visibleRegion().boundingRect();
+        QVERIFY(rows.top() > 0 && rows.bottom() < list->viewport()->height() - 1);
+        QScrollBar* across = area.horizontalScrollBar();
+        QStringList faults;
+        for (int click = 1; across->value() < across->maximum(); ++click) {
+            QTest::mouseClick(
+                across, Qt::LeftButton, {},
+                nx::test::ScrollBarPart(across, QStyle::SC_ScrollBarAddLine).center());
+            faults << nx::test::ScreenFaults(list,
+                                             QStringLiteral("right arrow clicked %1 times to %2")
+                                                 .arg(click)
+                                                 .arg(across->value()));
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 12).join('\n')));
     }
 
     // What each child process checks, at the default font it was started with: every cell of

@@ -1,9 +1,10 @@
 // What the screen shows of a list is what a fresh paint shows after every way a user scrolls it
 // sideways (a wheel without the focus, the scroll bar's arrows, its slider dragged, the Right and
-// Left keys with the focus), in every list: the food list, the details, the diet list, Nutrient
-// Data and the six summaries. Read from the window's pixels on screen, stale ones included,
-// against the same widget painted again in place, and from what the lists paint against the part
-// of them on screen; each screen in a process of its own.
+// Left keys with the focus) and up and down with the focus (a wheel, Page Down and Page Up), in
+// every list: the food list, the details, the diet list, Nutrient Data and the six summaries.
+// Read from the window's pixels on screen, stale ones included, against the same widget painted
+// again in place, and from what the lists paint against the part of them on screen; each screen
+// in a process of its own.
 #include "ListScreens.h"
 #include "MouseDrag.h"
 #include "ScrollBarParts.h"
@@ -23,10 +24,13 @@
 
 namespace {
 
-void TurnWheel(nx::ListBox* list, int notches) {
+// Turns the wheel over the list by `notches`: right or down where positive, else left or up.
+void TurnWheel(nx::ListBox* list, Qt::Orientation way, int notches) {
     const QPoint on = list->viewport()->rect().center();
-    QWheelEvent wheel(on, list->viewport()->mapToGlobal(on), QPoint(), QPoint(-120 * notches, 0),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const QPoint angle =
+        way == Qt::Horizontal ? QPoint(-120 * notches, 0) : QPoint(0, -120 * notches);
+    QWheelEvent wheel(on, list->viewport()->mapToGlobal(on), QPoint(), angle, Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &wheel);
 }
 
@@ -42,7 +46,7 @@ QStringList ScrolledEachWay(nx::ListBox* list, QWidget* elsewhere) {
     elsewhere->setFocus();
     for (const int way : {1, -1})
         for (int turn = 1; turn <= steps; ++turn) {
-            TurnWheel(list, way);
+            TurnWheel(list, Qt::Horizontal, way);
             faults << nx::test::ScreenFaults(list, QStringLiteral("wheel turned %1 notches %2")
                                                        .arg(turn)
                                                        .arg(way > 0 ? "right" : "back"));
@@ -81,9 +85,36 @@ QStringList ScrolledEachWay(nx::ListBox* list, QWidget* elsewhere) {
     return faults;
 }
 
+// Scrolls the list with the focus up and down, by the wheel and by Page Down and Page Up, and
+// tells what the screen shows wrong after each step: the focus frame stays at the list's edges.
+QStringList ScrolledUpAndDownWithTheFocus(nx::ListBox* list) {
+    QStringList faults;
+    if (list->verticalScrollBar()->maximum() == 0)
+        return faults;
+    list->setFocus();
+    for (const int way : {1, -1})
+        for (int turn = 1; turn <= 3; ++turn) {
+            const int from = list->verticalScrollBar()->value();
+            TurnWheel(list, Qt::Vertical, way);
+            if (list->verticalScrollBar()->value() == from)
+                continue;
+            faults << nx::test::ScreenFaults(list, QStringLiteral("wheel turned %1 notches %2")
+                                                       .arg(turn)
+                                                       .arg(way > 0 ? "down" : "up"));
+        }
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp})
+        for (int press = 1; press <= 2; ++press) {
+            QTest::keyClick(list, key);
+            faults << nx::test::ScreenFaults(
+                list,
+                QStringLiteral("%1 pressed %2 times").arg(QKeySequence(key).toString()).arg(press));
+        }
+    return faults;
+}
+
 } // namespace
 
-class TestListsOnScreen : public nx::test::ListsOnScreen {
+class ListChecks : public nx::test::ListsOnScreen {
     Q_OBJECT
   private slots:
     void initTestCase() { QVERIFY(setUp()); }
@@ -93,24 +124,33 @@ class TestListsOnScreen : public nx::test::ListsOnScreen {
     void everyListScrolledEachWayHere() {
         QStringList faults;
         fillTheFirstPage();
+        QVERIFY(w->DietList->verticalScrollBar()->maximum() > 0);
         for (nx::ListBox* list : {w->FoodList, w->DietList, w->DetailsList})
-            faults << ScrolledEachWay(list, w->SearchBox);
+            faults << ScrolledEachWay(list, w->SearchBox) << ScrolledUpAndDownWithTheFocus(list);
         for (const char* button :
              {"AnalyseDiet", "AnalyseMealSummary", "AnalyseMealAverages", "AnalyseDaySummary",
               "AnalyseDailyAverage", "AnalyseFoodGroupsAsAmounts",
               "AnalyseFoodGroupsAsPercentages"}) {
             nx::ListBox* table = analysis(button);
             QVERIFY(table && table->ListCount() > 0);
-            for (QString& fault : ScrolledEachWay(table, w->ExportTable))
+            for (QString& fault :
+                 ScrolledEachWay(table, w->ExportTable) + ScrolledUpAndDownWithTheFocus(table))
                 faults << QString::fromLatin1(button) + QStringLiteral(": ") + fault;
         }
         nx::test::TellFaults(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
     }
+};
 
+// Each check in a child on the screens of its rows.
+class TestListsOnScreen : public nx::test::ScreenRows {
+    Q_OBJECT
+  private slots:
     void everyListScrolledEachWay_data() { screens(); }
     void everyListScrolledEachWay() { runOnTheScreen("everyListScrolledEachWayHere"); }
 };
 
-QTEST_MAIN(TestListsOnScreen)
+int main(int argc, char* argv[]) {
+    return nx::test::ScreenTestMain<TestListsOnScreen, ListChecks>(argc, argv);
+}
 #include "tst_listsonscreen.moc"

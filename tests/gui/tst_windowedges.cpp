@@ -1,11 +1,15 @@
 // Where the window is smaller than its design and its content scrolls, the window's edge cuts the
-// lists: what the screen shows of them, as the content scrolls past them, the window is resized,
-// Tab brings a table into view (Qt centres one wider than the view) and keys scroll it, is what a
-// fresh paint shows, with every number whole or as "#" marks and every cut heading ending in "…"
-// in the part on screen. A row the program chooses is brought into the window's view, and the
-// frame of the row keys move from is drawn again whole. Each screen in a process of its own.
+// lists: what the screen shows of them, as the content scrolls past them (also sideways with a
+// list cut at its top and bottom), the window is resized, Tab brings a table into view (Qt
+// centres one wider than the view) and keys scroll it, is what a fresh paint shows, with every
+// number whole or as "#" marks and every cut heading ending in "…" in the part on screen; a
+// number cut to marks shows whole as a tool tip. A row the program chooses is brought into the
+// window's view, and the frame of the row keys move from is drawn again whole. Each screen in a
+// process of its own, with one font family, on screens where the content scrolls both ways.
 #include "ListRows.h"
 #include "ListScreens.h"
+#include "ScrollBarParts.h"
+#include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/lists/ListBox.h"
 #include "platform/window/Controls.h"
@@ -32,9 +36,23 @@ QList<int> StepsAlong(const QScrollBar* bar) {
     return values;
 }
 
+// Places the window's content so that its edges cut the list's rows at their top and bottom, the
+// sideways scroll bar at its start; false where the rows are not taller than the window's view.
+bool RowsCutAtBothEnds(QScrollArea* content, nx::ListBox* list) {
+    QWidget* rows = list->viewport();
+    const int spare = rows->height() - content->viewport()->height();
+    if (spare < 2)
+        return false;
+    content->horizontalScrollBar()->setValue(0);
+    content->verticalScrollBar()->setValue(rows->mapTo(content->widget(), QPoint()).y() +
+                                           spare / 2);
+    const QRect part = rows->visibleRegion().boundingRect();
+    return !part.isEmpty() && part.top() > 0 && part.bottom() < rows->height() - 1;
+}
+
 } // namespace
 
-class TestWindowEdges : public nx::test::ListsOnScreen {
+class WindowEdgeChecks : public nx::test::ListsOnScreen {
     Q_OBJECT
 
   private slots:
@@ -55,6 +73,10 @@ class TestWindowEdges : public nx::test::ListsOnScreen {
         const auto scrollTheWindow = [&](const QList<nx::ListBox*>& lists) {
             for (QScrollBar* bar : {content->horizontalScrollBar(), content->verticalScrollBar()})
                 for (const int value : StepsAlong(bar)) {
+                    if (bar->maximum() == 0)
+                        faults << QStringLiteral("the window's content does not scroll %1")
+                                      .arg(bar->orientation() == Qt::Horizontal ? "sideways"
+                                                                                : "up and down");
                     bar->setValue(value);
                     checkAll(lists,
                              QStringLiteral("window's %1 scroll bar at %2 of %3")
@@ -97,8 +119,96 @@ class TestWindowEdges : public nx::test::ListsOnScreen {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
     }
 
-    void windowScrolledPastTheLists_data() { screens(); }
-    void windowScrolledPastTheLists() { runOnTheScreen("windowScrolledPastTheListsHere"); }
+    // The window's content scrolled sideways by its scroll bar's arrows, to its far side and
+    // back, with its edges cutting a list at the top and bottom of its rows.
+    void windowScrolledSidewaysPastCutListsHere() {
+        QScrollArea* content = WindowContent(w);
+        QVERIFY(content);
+        QScrollBar* across = content->horizontalScrollBar();
+        QStringList faults;
+        QStringList cut;
+        const auto scrollAcross = [&](nx::ListBox* list) {
+            if (!RowsCutAtBothEnds(content, list))
+                return;
+            cut << list->objectName();
+            if (across->maximum() == 0)
+                faults << QStringLiteral("the window's content does not scroll sideways");
+            for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+                const bool right = arrow == QStyle::SC_ScrollBarAddLine;
+                for (int click = 1; across->value() != (right ? across->maximum() : 0); ++click) {
+                    const int from = content->widget()->x();
+                    QTest::mouseClick(across, Qt::LeftButton, {},
+                                      nx::test::ScrollBarPart(across, arrow).center());
+                    const QString when =
+                        QStringLiteral("rows cut at both ends, window's %1 arrow clicked %2 "
+                                       "times to %3 of %4")
+                            .arg(right ? "right" : "left")
+                            .arg(click)
+                            .arg(across->value())
+                            .arg(across->maximum());
+                    if (content->widget()->x() == from) {
+                        faults << QStringLiteral("%1, %2: the window's content did not move")
+                                      .arg(list->objectName(), when);
+                        break;
+                    }
+                    faults << nx::test::ScreenFaults(list, when);
+                }
+            }
+        };
+        fillTheFirstPage();
+        for (nx::ListBox* list : {w->FoodList, w->DietList, w->DetailsList})
+            scrollAcross(list);
+        nx::ListBox* table = analysis("AnalyseDiet");
+        QVERIFY(table);
+        scrollAcross(table);
+        nx::test::TellFaults(faults);
+        QVERIFY2(!cut.isEmpty(), "The window's edges cut no list at both ends");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
+    }
+
+    // A number the window's edge cuts to "#" marks shows whole as a tool tip where the mouse
+    // rests on its part on screen, the window's content scrolled sideways in steps.
+    void numbersAtTheWindowsEdgeShowWholeAsTipsHere() {
+        QScrollArea* content = WindowContent(w);
+        QVERIFY(content);
+        fillTheFirstPage();
+        nx::ListBox* table = analysis("AnalyseDiet");
+        QVERIFY(table);
+        content->verticalScrollBar()->setValue(0);
+        QWidget* rows = table->viewport();
+        QStringList faults;
+        int hovered = 0;
+        for (const int value : StepsAlong(content->horizontalScrollBar())) {
+            content->horizontalScrollBar()->setValue(value);
+            const QRect part = rows->visibleRegion().boundingRect();
+            if (part.right() >= rows->width() - 1)
+                continue; // the window's edge is beyond the list's
+            for (const nx::test::DrawnCellText& d : nx::test::DrawnCellTexts(*table)) {
+                const QRect cell = table->visualRect(table->model().index(d.row, d.column));
+                const bool marks = !d.text.isEmpty() && d.text.count('#') == d.text.size();
+                if (d.row < 0 || !marks || cell.right() <= part.right())
+                    continue;
+                const QPoint at((qMax(cell.left(), part.left()) + part.right()) / 2,
+                                cell.center().y());
+                if (!rows->visibleRegion().contains(at))
+                    continue;
+                ++hovered;
+                const QString number = table->Cell(d.row, d.column);
+                const QString tip = nx::test::ToolTipOnHover(rows, at);
+                if (tip != number)
+                    faults << QStringLiteral("window at %1: row %2 column %3, %4 shown as \"%5\", "
+                                             "its tip \"%6\"")
+                                  .arg(value)
+                                  .arg(d.row)
+                                  .arg(d.column)
+                                  .arg(number, d.text, tip);
+                break; // one cell for each place of the window
+            }
+        }
+        nx::test::TellFaults(faults);
+        QVERIFY2(hovered > 0, "The window's edge cuts no number to marks");
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
+    }
 
     // Add, Duplicate and the row keys choose a row of the diet list, the window's content
     // scrolled to its top as it opens; Ctrl+Down moves the frame of the details list's row.
@@ -155,10 +265,30 @@ class TestWindowEdges : public nx::test::ListsOnScreen {
         nx::test::TellFaults(faults);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.mid(0, 20).join('\n')));
     }
+};
+
+// Each check in a child on the screens of its rows.
+class TestWindowEdges : public nx::test::ScreenRows {
+    Q_OBJECT
+  private slots:
+    void windowScrolledPastTheLists_data() { windowScreens(); }
+    void windowScrolledPastTheLists() { runOnTheScreen("windowScrolledPastTheListsHere"); }
+
+    void windowScrolledSidewaysPastCutLists_data() { screensCuttingListsAtBothEnds(); }
+    void windowScrolledSidewaysPastCutLists() {
+        runOnTheScreen("windowScrolledSidewaysPastCutListsHere");
+    }
+
+    void numbersAtTheWindowsEdgeShowWholeAsTips_data() { windowScreens(); }
+    void numbersAtTheWindowsEdgeShowWholeAsTips() {
+        runOnTheScreen("numbersAtTheWindowsEdgeShowWholeAsTipsHere");
+    }
 
     void chosenRowsInView_data() { screens(); }
     void chosenRowsInView() { runOnTheScreen("chosenRowsInViewHere"); }
 };
 
-QTEST_MAIN(TestWindowEdges)
+int main(int argc, char* argv[]) {
+    return nx::test::ScreenTestMain<TestWindowEdges, WindowEdgeChecks>(argc, argv);
+}
 #include "tst_windowedges.moc"

@@ -30,8 +30,11 @@ struct ChildRun {
     }
 };
 
-// Runs `function` of this program with `settings` added to the environment.
-inline ChildRun RunInChild(const QString& function, const QProcessEnvironment& settings) {
+// Runs `function` of this program with `settings` added to the environment, waiting for it as
+// long as `waitMs`; by default until it ends, since ctest's limit bounds the whole test and a
+// busy machine can slow a child down many times.
+inline ChildRun RunInChild(const QString& function, const QProcessEnvironment& settings,
+                           int waitMs = -1) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& key : settings.keys())
         env.insert(key, settings.value(key));
@@ -40,7 +43,7 @@ inline ChildRun RunInChild(const QString& function, const QProcessEnvironment& s
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {function});
     ChildRun run;
-    run.passed = child.waitForFinished(60000) && child.exitStatus() == QProcess::NormalExit &&
+    run.passed = child.waitForFinished(waitMs) && child.exitStatus() == QProcess::NormalExit &&
                  child.exitCode() == 0;
     run.output = QString::fromUtf8(child.readAll());
     return run;

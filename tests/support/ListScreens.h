@@ -10,6 +10,7 @@
 #include "ActiveWindow.h"
 #include "ChildRun.h"
 #include "FixtureDatabase.h"
+#include "FontFamily.h"
 #include "ListRows.h"
 #include "OrdinaryDiet.h"
 #include "ScreenConfig.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/Nutrofex.h"
 #include "platform/window/PopupMenu.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -33,14 +35,28 @@ inline QString Text(const QRect& r) {
         .arg(r.bottom());
 }
 
-// Whether a pixel of a list's viewport lies on its grid: Qt draws a dotted grid line from the top
-// of the area it paints, so a line painted in two parts may have its dots elsewhere.
-inline bool OnGrid(const nx::ListBox* list, QPoint at) {
+// Whether a pixel where the screen shows the rows otherwise than a fresh paint is a dot of the
+// grid drawn elsewhere: Qt draws a dotted grid line from the top of the area it paints, so a line
+// painted in two parts may have its dots in other places. Such a pixel shows what the fresh paint
+// shows a dot or two along the same line; a frame or a mark left on a grid line shows another
+// colour.
+inline bool GridDotElsewhere(const nx::ListBox* list, const ShownAndFresh& rows, QPoint at) {
     const int column = list->columnAt(at.x());
     const int row = list->rowAt(at.y());
-    return (column >= 0 &&
-            at.x() == list->columnViewportPosition(column) + list->columnWidth(column) - 1) ||
-           (row >= 0 && at.y() == list->rowViewportPosition(row) + list->rowHeight(row) - 1);
+    QList<QPoint> along;
+    if (column >= 0 &&
+        at.x() == list->columnViewportPosition(column) + list->columnWidth(column) - 1)
+        along << QPoint(0, 1);
+    if (row >= 0 && at.y() == list->rowViewportPosition(row) + list->rowHeight(row) - 1)
+        along << QPoint(1, 0);
+    const QRgb shown = rows.shown.pixel(at);
+    // The dots are one pixel long with gaps of two.
+    for (const QPoint& step : along)
+        for (const int by : {-2, -1, 1, 2})
+            if (const QPoint near = at + step * by;
+                rows.fresh.valid(near) && rows.fresh.pixel(near) == shown)
+                return true;
+    return false;
 }
 
 // A glyph painted in two parts, on either side of the edge of a strip a scroll brought into view,
@@ -53,10 +69,13 @@ constexpr int SeamPixels = 3;
 inline QStringList ScreenFaults(nx::ListBox* list, const QString& when) {
     QStringList faults;
     for (QWidget* part : {list->viewport(), list->horizontalHeader()->viewport()}) {
+        if (!part->isVisible())
+            continue;
+        const ShownAndFresh both = PaintedAgain(part);
         QRect stale;
         int pixels = 0;
-        for (const QPoint& at : part->isVisible() ? StalePixels(part) : QList<QPoint>())
-            if (part != list->viewport() || !OnGrid(list, at)) {
+        for (const QPoint& at : Differences(both))
+            if (part != list->viewport() || !GridDotElsewhere(list, both, at)) {
                 stale |= QRect(at, QSize(1, 1));
                 ++pixels;
             }
@@ -71,18 +90,27 @@ inline QStringList ScreenFaults(nx::ListBox* list, const QString& when) {
     return faults;
 }
 
-// The main window on the ordinary food database, its lists filled, on the screen of a data row.
+// The name of the setting that tells a child the font family it draws with.
+constexpr const char* FamilySetting = "NX_TEST_FONT_FAMILY";
+
+// The checks a child runs: the main window on the ordinary food database, its lists filled, on
+// the screen of a data row, with the font family of the row as the only font.
 class ListsOnScreen : public QObject {
   protected:
     bool setUp() {
-        return home.isValid() && configs.isValid() &&
-               home.buildDatabase(QString::fromLatin1(OrdinarySql)) &&
+        // A child started with one font family draws with it, or fails here.
+        const QString family = qEnvironmentVariable(FamilySetting);
+        if (!family.isEmpty() && !DrawsWith(family)) {
+            qWarning("The window's font is %s, not %s",
+                     qPrintable(QFontInfo(QApplication::font()).family()), qPrintable(family));
+            return false;
+        }
+        return home.isValid() && home.buildDatabase(QString::fromLatin1(OrdinarySql)) &&
                (w = ActiveMainWindow()) != nullptr;
     }
 
     FixtureHome home{false};
     ScriptedModals modals;
-    QTemporaryDir configs;
     Nutrofex* w = nullptr;
 
     // The first page with the diet of large amounts, the foods of a category and a diet row's
@@ -103,25 +131,83 @@ class ListsOnScreen : public QObject {
         choice->click();
         return w->Summary->isHidden() ? w->Analysis : w->Summary;
     }
+};
 
-    // Runs `function` of this test in a child on the screen of the data row.
+// The test itself: each data row starts a child that runs a check on the row's screen.
+class ScreenRows : public QObject {
+  protected:
+    QTemporaryDir configs;
+
+    // Runs the check `function` in a child on the screen of the data row, with the row's font
+    // family as its only font.
     void runOnTheScreen(const char* function) {
         QFETCH(QSize, screen);
         QFETCH(int, dpi);
+        QFETCH(QString, family);
+        QVERIFY(configs.isValid());
         const QString config = configs.filePath(QStringLiteral("screen.json"));
         QVERIFY(WriteScreenConfig(config, screen));
-        const ChildRun run = RunOnScreen(QString::fromLatin1(function), config, dpi);
+        const QString fonts = configs.filePath(QStringLiteral("fonts.conf"));
+        QVERIFY2(
+            WriteFontConfig(fonts, family, configs.filePath(QStringLiteral("cache ") + family)),
+            qPrintable(QStringLiteral("No font of the family %1 is installed").arg(family)));
+        QProcessEnvironment settings = ScreenSettings(config, dpi);
+        settings.insert(QStringLiteral("FONTCONFIG_FILE"), fonts);
+        settings.insert(QString::fromLatin1(FamilySetting), family);
+        // A busy machine may take long over a screen's check: ctest's time limit stands over it.
+        const ChildRun run = RunInChild(QString::fromLatin1(function), settings, -1);
         QVERIFY2(Passed(run), qPrintable(run.Report()));
     }
 
-    // The screens the tests run on, as data rows.
+    // The screens the lists are tested on, as data rows.
     static void screens() {
+        columns();
+        QTest::newRow("1920x1080") << QSize(1920, 1080) << 0 << DejaVu;
+        QTest::newRow("1024x768") << QSize(1024, 768) << 0 << DejaVu;
+        QTest::newRow("1366x768, 144 dpi") << QSize(1366, 768) << 144 << DejaVu;
+    }
+
+    // Screens on which the window's content scrolls both ways and its edges cut lists at their
+    // top and bottom, at growing sizes of the font and with a second family, whose texts have
+    // other widths.
+    static void screensCuttingListsAtBothEnds() {
+        columns();
+        QTest::newRow("1366x600, 144 dpi") << QSize(1366, 600) << 144 << DejaVu;
+        QTest::newRow("1366x768, 168 dpi") << QSize(1366, 768) << 168 << DejaVu;
+        QTest::newRow("1366x768, 192 dpi") << QSize(1366, 768) << 192 << DejaVu;
+        QTest::newRow("1366x768, 144 dpi, Nimbus Sans") << QSize(1366, 768) << 144 << Nimbus;
+        QTest::newRow("1366x768, 192 dpi, Nimbus Sans") << QSize(1366, 768) << 192 << Nimbus;
+    }
+
+    // Screens on which the window's content scrolls both ways: those and one at the default
+    // font.
+    static void windowScreens() {
+        screensCuttingListsAtBothEnds();
+        QTest::newRow("1024x600") << QSize(1024, 600) << 0 << DejaVu;
+    }
+
+  private:
+    static inline const QString DejaVu = QStringLiteral("DejaVu Sans");
+    static inline const QString Nimbus = QStringLiteral("Nimbus Sans");
+
+    static void columns() {
         QTest::addColumn<QSize>("screen");
         QTest::addColumn<int>("dpi");
-        QTest::newRow("1920x1080") << QSize(1920, 1080) << 0;
-        QTest::newRow("1024x768") << QSize(1024, 768) << 0;
-        QTest::newRow("1366x768, 144 dpi") << QSize(1366, 768) << 144;
+        QTest::addColumn<QString>("family");
     }
 };
+
+// The main() of a screen test: a child started for a check of `Checks` runs that check, anything
+// else runs the test `Rows`, which starts the children.
+template <class Rows, class Checks> int ScreenTestMain(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    if (argc > 1 && Checks::staticMetaObject.indexOfSlot(QByteArray(argv[1]) + "()") >= 0) {
+        Checks checks;
+        return QTest::qExec(&checks, argc, argv);
+    }
+    Rows rows;
+    return QTest::qExec(&rows, argc, argv);
+}
 
 } // namespace nx::test

@@ -36,6 +36,10 @@ class ProgramConnections {
         return count;
     }
 
+    // Runs `work` when the next connection opens, before it reads anything: before it meets a
+    // lock that another program holds.
+    void whenNextOpens(std::function<void()> work) { State().atOpening = std::move(work); }
+
     // Runs `work` when the next connection that opens starts its second statement: its first is
     // the look at the file that opening takes.
     void afterNextOpening(std::function<void()> work) { State().afterOpening = std::move(work); }
@@ -51,6 +55,7 @@ class ProgramConnections {
         bool watching = false;
         QList<QByteArray> statements;
         QHash<sqlite3*, int> startedBy;
+        std::function<void()> atOpening;
         std::function<void()> afterOpening;
         QByteArray beforePart;
         std::function<void()> beforeWork;
@@ -61,8 +66,11 @@ class ProgramConnections {
     }
 
     static int OnOpen(sqlite3* db, const char**, const sqlite3_api_routines*) {
-        if (State().watching && sqlite3_db_readonly(db, "main") == 1)
-            sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, &OnTrace, nullptr);
+        if (!State().watching || sqlite3_db_readonly(db, "main") != 1)
+            return SQLITE_OK;
+        sqlite3_trace_v2(db, SQLITE_TRACE_STMT | SQLITE_TRACE_CLOSE, &OnTrace, nullptr);
+        if (State().atOpening)
+            std::exchange(State().atOpening, {})();
         return SQLITE_OK;
     }
 

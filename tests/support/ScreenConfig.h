@@ -22,10 +22,10 @@ inline bool WriteScreenConfig(const QString& path, QSize screen) {
                    .toUtf8()) > 0;
 }
 
-// Runs `function` on the screen that `config` describes, at `dpi` with the screen's scaling off
-// (0: the screen's own dpi), at a scale factor where one is given.
-inline ChildRun RunOnScreen(const QString& function, const QString& config, int dpi,
-                            const QString& scale = QString()) {
+// The settings of a child on the screen that `config` describes, at `dpi` with the screen's
+// scaling off (0: the screen's own dpi), at a scale factor where one is given.
+inline QProcessEnvironment ScreenSettings(const QString& config, int dpi,
+                                          const QString& scale = QString()) {
     QProcessEnvironment settings;
     settings.insert(QStringLiteral("QT_QPA_PLATFORM"),
                     QStringLiteral("offscreen:configfile=") + config);
@@ -35,7 +35,13 @@ inline ChildRun RunOnScreen(const QString& function, const QString& config, int 
     }
     if (!scale.isEmpty())
         settings.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    return RunInChild(function, settings);
+    return settings;
+}
+
+// Runs `function` on the screen of those settings.
+inline ChildRun RunOnScreen(const QString& function, const QString& config, int dpi,
+                            const QString& scale = QString()) {
+    return RunInChild(function, ScreenSettings(config, dpi, scale));
 }
 
 } // namespace nx::test

@@ -163,14 +163,15 @@ inline QList<DrawnCellText> DrawnCellTexts(nx::ListBox& list) {
 // The tool tip shown when the mouse rests on `at` of the widget, as a user's mouse would rest
 // there, or "" when none shows.
 inline QString ToolTipOnHover(QWidget* widget, QPoint at) {
-    // A hidden tip stays on the screen a moment longer.
+    // A hidden tip stays on the screen a moment longer. The waits end at the event; their limits
+    // are only for a busy machine, since every caller expects a tip.
     QToolTip::hideText();
     [[maybe_unused]] const bool hidden =
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2500);
+        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 20000);
     QTest::mouseMove(widget->window(), QPoint(0, 0));
     QTest::mouseMove(widget, at);
     // Qt wakes the tip after the mouse rested for a while.
-    const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2500);
+    const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 20000);
     const QString text = shown ? QToolTip::text() : QString();
     QToolTip::hideText();
     return text;

@@ -8,6 +8,7 @@
 #include "OtherProgram.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -47,6 +48,13 @@ bool BuildWalDatabase(const QString& path) {
            Exec(path, "PRAGMA journal_mode=WAL;");
 }
 
+// Writes over the file from its start, as a program writing into it without SQLite's locks
+// does, without cutting it short first.
+bool WriteInPlace(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size();
+}
+
 // The names of a category as the database holds them now.
 QString CategoryName(SqliteDatabase& db, const char* code) {
     const std::optional<RecordSet> rows = db.SQLSelect(
@@ -77,6 +85,26 @@ class TestSqliteOpening : public QObject {
     QString path() const { return folder() + QStringLiteral("/FoodComp.sqlite"); }
     QStringList files() const {
         return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    // A written file grows, or keeps its size, which leaves only its time to tell the write.
+    static void changedFileSizes() {
+        QTest::addColumn<QByteArray>("padding");
+        QTest::newRow("a larger file") << QByteArray(
+            "CREATE TABLE Padding (x); INSERT INTO Padding VALUES (zeroblob(20000));");
+        QTest::newRow("the same size") << QByteArray();
+    }
+    QString changed() const { return dir.filePath(QStringLiteral("changed.sqlite")); }
+    // path(): the WAL database, last written an hour ago; changed(): another one changed by
+    // `sql`, whose bytes are to be written into it, of the same size when `sameSize`.
+    bool buildFileAndItsChange(const QByteArray& sql, bool sameSize) const {
+        QFile::remove(changed());
+        QFile file(path());
+        return BuildWalDatabase(path()) && file.open(QIODevice::ReadWrite) &&
+               file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                QFileDevice::FileModificationTime) &&
+               BuildWalDatabase(changed()) && Exec(changed(), sql.constData()) &&
+               (QFileInfo(changed()).size() == QFileInfo(path()).size()) == sameSize;
     }
 
   private slots:
@@ -244,21 +272,16 @@ class TestSqliteOpening : public QObject {
     // Should the file read as unchanging change all the same (a program writing into it without
     // SQLite's locks), what is read from then on may mix two states: the statement that finds
     // the change fails, and so does every later one; the next connection reads the new file.
+    // A write that leaves the file's size as it was is found too.
+    void fileChangedUnderItsReadingFailsIt_data() { changedFileSizes(); }
     void fileChangedUnderItsReadingFailsIt() {
-        QVERIFY(BuildWalDatabase(path()));
-        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
-        QFile::remove(changed);
-        QVERIFY(BuildWalDatabase(changed));
-        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed';"
-                              "CREATE TABLE Padding (x); INSERT INTO Padding "
-                              "VALUES (zeroblob(20000));"));
+        QFETCH(QByteArray, padding);
+        QVERIFY(buildFileAndItsChange("UPDATE Categories SET CategoryName = 'Changed';" + padding,
+                                      padding.isEmpty()));
         SqliteDatabase db;
         QVERIFY(db.Connect(path()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.write(Bytes(changed)) > 0);
-        file.close();
+        QVERIFY(WriteInPlace(path(), Bytes(changed())));
         const QString reason = QStringLiteral("another program wrote into the file while it was "
                                               "read, so it couldn't be read steadily");
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("<failed>"));
@@ -272,22 +295,17 @@ class TestSqliteOpening : public QObject {
 
     // A file read as unchanging that changes under the reading, but not in what the reading
     // has read so far: the reading goes on from the new file, as one state.
+    void fileChangedUnderItsReadingIsReadAgain_data() { changedFileSizes(); }
     void fileChangedUnderItsReadingIsReadAgain() {
-        QVERIFY(BuildWalDatabase(path()));
-        const QString changed = dir.filePath(QStringLiteral("changed.sqlite"));
-        QFile::remove(changed);
-        QVERIFY(BuildWalDatabase(changed));
-        QVERIFY(Exec(changed, "UPDATE Categories SET CategoryName = 'Changed' WHERE Category "
-                              "<> 'FR'; CREATE TABLE Padding (x); INSERT INTO Padding "
-                              "VALUES (zeroblob(20000));"));
+        QFETCH(QByteArray, padding);
+        QVERIFY(buildFileAndItsChange(
+            "UPDATE Categories SET CategoryName = 'Changed' WHERE Category <> 'FR';" + padding,
+            padding.isEmpty()));
         SqliteDatabase db;
         QVERIFY(db.Connect(path()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
         SqliteDatabase shared = db.Share();
-        QFile file(path());
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.write(Bytes(changed)) > 0);
-        file.close();
+        QVERIFY(WriteInPlace(path(), Bytes(changed())));
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Changed"));
         QCOMPARE(CategoryName(shared, "CE"), QStringLiteral("Changed"));
         QCOMPARE(db.FirstFailure(), QString());

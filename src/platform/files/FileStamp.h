@@ -10,9 +10,10 @@
 
 namespace nx {
 
-// What tells one version of a file from another without reading it: a write changes its size,
-// its modification time or its change time; a file put in its place has another inode. Times
-// are as fine as the file system keeps them.
+// What tells one version of a file from another without reading it: a write changes its size or
+// its modification time; a file put in its place has another inode. The change time is kept but
+// tells nothing alone: rights and links move it too. Times are as fine as the file system keeps
+// them.
 struct FileStamp {
     bool present = false;
     quint64 device = 0;

@@ -38,8 +38,10 @@ ListBox::ListBox(QWidget* parent) : QTableView(parent), model_(new ListModel(thi
     dragScroll_.setInterval(60);
     connect(&dragScroll_, &QTimer::timeout, this, [this] { autoScrollDrag(); });
     // The window's content scrolling past the list moves its pixels, as the list's own scrolling
-    // does: the cells and headings at the new edges are drawn again for them.
-    new VisiblePartWatcher(this, [this] { redrawEdges(); });
+    // does: the cells and headings at the new edges are drawn again for them. The rows' part is
+    // watched, not the list's: the list's own part leaves out what its children cover, and of a
+    // list cut at its top and bottom only a frame line or nothing is left.
+    new VisiblePartWatcher(viewport(), [this] { redrawEdges(); });
 }
 
 void ListBox::AddRow(const QString& text) {

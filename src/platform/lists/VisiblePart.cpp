@@ -27,8 +27,8 @@ void VisiblePartWatcher::watchParents() {
 bool VisiblePartWatcher::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::ParentChange:
-        if (watched == widget_)
-            watchParents();
+        // The widget or one of its parents moved into other parents.
+        watchParents();
         [[fallthrough]];
     case QEvent::Move:
     case QEvent::Resize:
