@@ -3,7 +3,7 @@
 #include "FoodCatalogue.h"
 #include "Random.h"
 
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <array>
 #include <numeric>

@@ -1,7 +1,7 @@
 #include "SqlBaseline.h"
 
 #include "fooddb/FoodRules.h"
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 #include <sqlite3.h>
 

@@ -8,8 +8,8 @@
 #include "SqlBaseline.h"
 
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,7 +9,7 @@
 #include "diet/DietDocument.h"
 #include "fooddb/FoodRules.h"
 #include "fooddb/RunningTotal.h"
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -2,9 +2,9 @@
 #include "analysis/CsvExport.h"
 #include "diet/DietFileNames.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Modal.h"
 
 #include <QDir>
 #include <QRadioButton>

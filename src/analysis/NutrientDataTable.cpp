@@ -1,7 +1,7 @@
 #include "analysis/NutrientDataTable.h"
 
 #include "fooddb/FoodRules.h"
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fooddb/FoodLookup.h"
-#include "platform/ListModel.h"
+#include "platform/lists/ListModel.h"
 
 #include <QStringList>
 #include <QVector>

@@ -7,7 +7,7 @@
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QRadioButton>
 #include <QTabWidget>

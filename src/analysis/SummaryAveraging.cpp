@@ -1,7 +1,7 @@
 #include "analysis/SummaryAveraging.h"
 
 #include "fooddb/FoodRules.h"
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 namespace nx {
 namespace {

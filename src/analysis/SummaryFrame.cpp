@@ -4,8 +4,8 @@
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodRules.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
 
 #include <unordered_map>
 

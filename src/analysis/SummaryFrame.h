@@ -2,7 +2,7 @@
 
 #include "analysis/SummaryTable.h"
 #include "fooddb/FoodLookup.h"
-#include "platform/ListModel.h"
+#include "platform/lists/ListModel.h"
 
 #include <optional>
 

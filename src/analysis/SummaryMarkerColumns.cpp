@@ -1,6 +1,6 @@
 #include "analysis/SummaryMarkerColumns.h"
 
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 namespace nx {
 

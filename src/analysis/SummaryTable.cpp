@@ -1,6 +1,6 @@
 #include "analysis/SummaryTable.h"
 
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 namespace nx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fooddb/RunningTotal.h"
-#include "platform/ListModel.h"
+#include "platform/lists/ListModel.h"
 
 #include <QMap>
 #include <QString>

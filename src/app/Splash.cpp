@@ -3,11 +3,11 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/FontScale.h"
-#include "platform/Modal.h"
-#include "platform/ScreenFit.h"
-#include "platform/ScrollingContent.h"
+#include "platform/window/Controls.h"
+#include "platform/window/FontScale.h"
+#include "platform/window/Modal.h"
+#include "platform/window/ScreenFit.h"
+#include "platform/window/ScrollingContent.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

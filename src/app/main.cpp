@@ -1,7 +1,7 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "app/Splash.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QApplication>
 

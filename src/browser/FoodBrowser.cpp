@@ -4,10 +4,10 @@
 #include "diet/MarkerRows.h"
 #include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
-#include "platform/Controls.h"
-#include "platform/FileStamp.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/files/FileStamp.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QEvent>
 #include <QFile>

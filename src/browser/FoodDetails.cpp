@@ -7,8 +7,8 @@
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodLookup.h"
 #include "fooddb/FoodRules.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 void Nutrofex::FoodList_Change() {
     const int row = FoodList->ListIndex();

@@ -5,7 +5,7 @@
 #include "fooddb/DatabaseAction.h"
 #include "fooddb/FoodDatabase.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QFontMetricsF>
 

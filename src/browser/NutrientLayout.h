@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 // The lists whose rows or columns follow the nutrient list. A view that shows nutrient figures
 // lays them out again from the same reading of the database as its figures, so a database

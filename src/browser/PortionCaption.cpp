@@ -1,6 +1,6 @@
 #include "browser/PortionCaption.h"
 
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 namespace nx {
 namespace {

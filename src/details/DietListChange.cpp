@@ -4,9 +4,9 @@
 #include "details/RowDetails.h"
 #include "fooddb/DatabaseAction.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
+#include "platform/window/Controls.h"
 
 #include <QRadioButton>
 

@@ -2,7 +2,7 @@
 
 #include "fooddb/FoodLookup.h"
 #include "fooddb/RunningTotal.h"
-#include "platform/ListModel.h"
+#include "platform/lists/ListModel.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,11 +6,11 @@
 #include "diet/DietDocument.h"
 #include "diet/DietFileNames.h"
 #include "diet/SavePrompts.h"
-#include "platform/Backups.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
-#include "platform/SafeFile.h"
+#include "platform/files/Backups.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Modal.h"
 
 #include <QAction>
 #include <QFile>

@@ -3,10 +3,10 @@
 
 #include "diet/MarkerRows.h"
 #include "fooddb/DatabaseAction.h"
-#include "platform/AmountValidator.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/AmountValidator.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Modal.h"
 
 #include <QRadioButton>
 

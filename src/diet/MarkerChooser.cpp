@@ -2,8 +2,8 @@
 #include "mainwindow/Nutrofex.h"
 
 #include "diet/MarkerRows.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/PopupMenu.h"
 
 void Nutrofex::BreakPopUp_Open() {
     for (const QString& entry : nx::MarkerChooserEntries())

@@ -1,8 +1,8 @@
 #include "diet/MarkerRows.h"
 
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 namespace nx {
 

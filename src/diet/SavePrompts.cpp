@@ -3,8 +3,8 @@
 
 #include "app/Nutrofex2.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Modal.h"
 
 namespace nx {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "fooddb/DatabaseReport.h"
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "fooddb/DatabaseReport.h"
 
 #include "fooddb/DatabaseAction.h"
-#include "platform/Modal.h"
+#include "platform/window/Modal.h"
 
 #include <QVector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QString>
 #include <QStringList>

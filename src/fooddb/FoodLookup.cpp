@@ -2,7 +2,7 @@
 
 #include "fooddb/FoodDatabase.h"
 #include "fooddb/FoodRules.h"
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 #include <QSet>
 

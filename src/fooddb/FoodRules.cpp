@@ -1,6 +1,6 @@
 #include "fooddb/FoodRules.h"
 
-#include "platform/TextNumber.h"
+#include "platform/text/TextNumber.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SqliteDatabase.h"
-#include "platform/TextNumber.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/text/TextNumber.h"
 
 #include <QHash>
 #include <QString>

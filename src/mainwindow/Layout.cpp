@@ -2,13 +2,13 @@
 // default font, and anchors them, so the maximised window moves and stretches them as designed.
 #include "mainwindow/Nutrofex.h"
 
-#include "platform/Anchors.h"
-#include "platform/Controls.h"
-#include "platform/FittedLabel.h"
-#include "platform/FontScale.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/ScrollingContent.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Anchors.h"
+#include "platform/window/Controls.h"
+#include "platform/window/FittedLabel.h"
+#include "platform/window/FontScale.h"
+#include "platform/window/PopupMenu.h"
+#include "platform/window/ScrollingContent.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>

@@ -3,10 +3,10 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "fooddb/DatabaseAction.h"
-#include "platform/FontScale.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/ScreenFit.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/FontScale.h"
+#include "platform/window/PopupMenu.h"
+#include "platform/window/ScreenFit.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,10 +13,10 @@
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
+#include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QApplication>
 #include <QDir>

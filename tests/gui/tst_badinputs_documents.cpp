@@ -8,9 +8,9 @@
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
+#include "platform/window/Controls.h"
 
 #include <QDir>
 #include <QDirIterator>

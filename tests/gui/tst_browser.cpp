@@ -3,9 +3,9 @@
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QFontMetricsF>
 #include <QPushButton>

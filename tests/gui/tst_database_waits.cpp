@@ -11,11 +11,11 @@
 #include "ProgramConnections.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
-#include "platform/PopupMenu.h"
-#include "platform/SqliteDatabase.h"
+#include "platform/lists/ListBox.h"
+#include "platform/sqlite/SqliteDatabase.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Modal.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,9 +7,9 @@
 #include "app/Nutrofex2.h"
 #include "diet/DietDocument.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QAction>
 #include <QDir>

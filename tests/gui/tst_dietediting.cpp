@@ -5,9 +5,9 @@
 #include "ScriptedModals.h"
 #include "app/NXMenuBar.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QAction>
 #include <QApplication>

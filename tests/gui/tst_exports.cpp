@@ -4,8 +4,8 @@
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,12 +13,12 @@
 #include "diet/DietDocument.h"
 #include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Backups.h"
-#include "platform/Controls.h"
-#include "platform/FileLock.h"
-#include "platform/FollowLinks.h"
-#include "platform/ListBox.h"
-#include "platform/SafeFile.h"
+#include "platform/files/Backups.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/FollowLinks.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

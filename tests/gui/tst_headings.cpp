@@ -5,7 +5,7 @@
 #include "ScriptedModals.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QHeaderView>
 #include <QRadioButton>

@@ -9,7 +9,7 @@
 #include "ScriptedModals.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
+#include "platform/window/Controls.h"
 
 #include <QDir>
 #include <QFileInfo>

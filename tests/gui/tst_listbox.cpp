@@ -1,8 +1,8 @@
 // The widget layer's rules the handlers rely on.
 #include "MouseDrag.h"
 #include "TextRecorder.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QApplication>
 #include <QHeaderView>

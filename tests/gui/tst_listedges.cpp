@@ -16,8 +16,8 @@
 #include "ScrollBarParts.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
 
 #include <QHeaderView>
 #include <QMap>

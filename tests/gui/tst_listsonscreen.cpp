@@ -9,8 +9,8 @@
 #include "MouseDrag.h"
 #include "ScrollBarParts.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QHeaderView>
 #include <QPushButton>

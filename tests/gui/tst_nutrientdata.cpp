@@ -4,7 +4,7 @@
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QFile>
 #include <QRadioButton>

@@ -8,11 +8,11 @@
 #include "RealModals.h"
 #include "app/NXMenuBar.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/FileLock.h"
-#include "platform/ListBox.h"
-#include "platform/Modal.h"
-#include "platform/SafeFile.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/Modal.h"
 
 #include <QAction>
 #include <QApplication>

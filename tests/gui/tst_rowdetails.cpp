@@ -4,8 +4,8 @@
 #include "ListRows.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QPushButton>
 #include <QRadioButton>

@@ -17,11 +17,11 @@
 #include "diet/DietDocument.h"
 #include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/FileLock.h"
-#include "platform/FileStamp.h"
-#include "platform/ListBox.h"
-#include "platform/SafeFile.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/FileStamp.h"
+#include "platform/files/SafeFile.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QCursor>
 #include <QDir>

@@ -5,8 +5,8 @@
 #include "app/Nutrofex2.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QGroupBox>
 #include <QMenuBar>

@@ -12,7 +12,7 @@
 #include "WindowStates.h"
 #include "app/Splash.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QApplication>
 #include <QMenuBar>

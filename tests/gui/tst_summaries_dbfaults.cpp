@@ -3,7 +3,7 @@
 #include "FixtureDatabase.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QFile>
 #include <QRadioButton>

@@ -11,9 +11,9 @@
 #include "ScrollBarParts.h"
 #include "TextRecorder.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/PopupMenu.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QPushButton>
 #include <QScrollArea>

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QString>
 
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <sqlite3.h>
 

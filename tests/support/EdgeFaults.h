@@ -3,8 +3,8 @@
 // What a list shows at its edges, read from its painting against the part of it on screen: its
 // own viewport, or less where a scroll area around it (the window's content) cuts it.
 #include "TextRecorder.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
 
 #include <QHeaderView>
 #include <QMap>

@@ -3,8 +3,8 @@
 // Finding foods in the window as a user does: typing into the search box and clicking Search,
 // then selecting a listed food.
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
+#include "platform/window/Controls.h"
 
 #include <QPushButton>
 #include <QTest>

@@ -2,9 +2,9 @@
 
 // Rows of diet lists and other list boxes as the GUI tests build and read them.
 #include "mainwindow/Nutrofex.h"
-#include "platform/Controls.h"
-#include "platform/ListBox.h"
-#include "platform/TextNumber.h"
+#include "platform/lists/ListBox.h"
+#include "platform/text/TextNumber.h"
+#include "platform/window/Controls.h"
 
 #include <QList>
 #include <QStringList>

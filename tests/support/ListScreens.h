@@ -5,7 +5,7 @@
 // with the ordinary foods and a diet of large amounts on the screens these are tested on.
 #include "EdgeFaults.h"
 #include "ScreenPixels.h"
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include "ActiveWindow.h"
 #include "ChildRun.h"
@@ -16,7 +16,7 @@
 #include "ScreenConfig.h"
 #include "ScriptedModals.h"
 #include "mainwindow/Nutrofex.h"
-#include "platform/PopupMenu.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 // A drag as a mouse makes it on a widget: a real press, several moves with the left button held,
 // a real release. Qt Test's mouseMove carries no button state, so the moves are mouse events of
 // their own, with the button held.
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Modal.h"
+#include "platform/window/Modal.h"
 
 #include <QQueue>
 #include <QStringList>

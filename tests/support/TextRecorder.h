@@ -2,7 +2,7 @@
 
 // What a list box draws in a cell, or a widget draws at all, read from its painting, and the
 // tool tip a cell or a widget shows.
-#include "platform/ListBox.h"
+#include "platform/lists/ListBox.h"
 
 #include <QApplication>
 #include <QHelpEvent>

@@ -1,6 +1,6 @@
 // The amount a user may type and the amount text a selected diet row shows.
 #include "details/RowDetails.h"
-#include "platform/AmountValidator.h"
+#include "platform/window/AmountValidator.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 // The names of the backups of files written in place: each file's backups are told apart from
 // every other file's by their beginning, or by the path they were saved under when the file's
 // numbers have changed since, and keep the end of the file's name.
-#include "platform/Backups.h"
+#include "platform/files/Backups.h"
 
 #include <QSet>
 #include <QTest>

@@ -1,5 +1,5 @@
 // Where the file dialogs start: the diet's own folder, else the documents folder, else home.
-#include "platform/Modal.h"
+#include "platform/window/Modal.h"
 
 #include <QDir>
 #include <QTemporaryDir>

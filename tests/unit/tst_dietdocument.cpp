@@ -1,5 +1,5 @@
 #include "diet/DietDocument.h"
-#include "platform/SafeFile.h"
+#include "platform/files/SafeFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // What a text shows in a room too small for it: a number as # marks, any other text cut with
 // "…" at its end, in its middle (a path) or on the last line that fits (a wrapped text); and a
 // tool tip's text broken into lines no wider than the screen.
-#include "platform/FittedText.h"
-#include "platform/TextNumber.h"
+#include "platform/text/FittedText.h"
+#include "platform/text/TextNumber.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

@@ -1,6 +1,6 @@
 // Scale by font: the scale follows the font's size, and scaled controls keep the gaps of the
 // design.
-#include "platform/FontScale.h"
+#include "platform/window/FontScale.h"
 
 #include <QFont>
 #include <QGuiApplication>

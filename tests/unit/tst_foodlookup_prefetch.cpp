@@ -1,7 +1,7 @@
 // Looking a diet's foods up in one go must give exactly what looking each food up alone gives.
 #include "FixtureDatabase.h"
 #include "fooddb/FoodLookup.h"
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QTest>
 

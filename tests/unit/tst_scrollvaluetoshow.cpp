@@ -1,6 +1,6 @@
 // The scroll that brings a part of a scrolled content into view moves as little as it can, and
 // shows the start of a part longer than the view.
-#include "platform/VisiblePart.h"
+#include "platform/lists/VisiblePart.h"
 
 #include <QTest>
 

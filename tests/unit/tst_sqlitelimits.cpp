@@ -1,7 +1,7 @@
 // What one connection to a food database can make the program spend: SQLite's memory, sorts
 // included, the results it holds, and the time of a statement whose steps are slow.
 #include "FixtureDatabase.h"
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -6,7 +6,7 @@
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
-#include "platform/SqliteDatabase.h"
+#include "platform/sqlite/SqliteDatabase.h"
 
 #include <QDateTime>
 #include <QDir>

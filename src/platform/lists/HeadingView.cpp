@@ -1,0 +1,65 @@
+#include "platform/lists/HeadingView.h"
+
+#include "platform/lists/VisiblePart.h"
+#include "platform/window/WholeTextTip.h"
+
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QStyleOption>
+
+namespace nx {
+
+HeadingView::HeadingView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+    // As the header a table view makes for itself.
+    setSectionsClickable(true);
+}
+
+QRect HeadingView::sectionInView(int column) const {
+    // A section the list's edge, or the window's around it, cuts is drawn in its part in view, as
+    // if its column ended there, so that its heading ends in "…" where it is cut.
+    const QRect section(sectionViewportPosition(column), 0, sectionSize(column), height());
+    const QRect view = VisiblePart(viewport());
+    return section.adjusted(qMax(0, view.left() - section.left()), 0,
+                            qMin(0, view.right() - section.right()), 0);
+}
+
+void HeadingView::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
+    QRect shown = sectionInView(logicalIndex);
+    shown.setTop(rect.top());
+    shown.setBottom(rect.bottom());
+    QHeaderView::paintSection(painter, shown, logicalIndex);
+}
+
+QString HeadingView::shownHeading(int column) const {
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, column);
+    return option.text;
+}
+
+void HeadingView::initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The text goes where the style puts a section's label.
+    QStyleOptionHeader section = *option;
+    section.rect = sectionInView(logicalIndex);
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+    option->text = QFontMetricsF(font()).elidedText(option->text, Qt::ElideRight, room);
+    if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option))
+        v2->textElideMode = Qt::ElideNone;
+}
+
+bool HeadingView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int column = logicalIndexAt(help->pos());
+        const QString heading =
+            model() ? model()->headerData(column, orientation()).toString() : QString();
+        if (column >= 0 && shownHeading(column) != heading) {
+            ShowWholeText(help->globalPos(), heading, viewport(), sectionInView(column));
+            return true;
+        }
+    }
+    return QHeaderView::viewportEvent(event);
+}
+
+} // namespace nx
