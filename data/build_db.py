@@ -396,15 +396,14 @@ def leave_out_zeros_not_measured(source, shown):
     """Drops from source ({(code, tag): text}) every zero of a group that was not
     measured, of the nutrients shown."""
     numbers = {key: float(Decimal(text)) for key, text in source.items() if key[1] in shown}
-    milk_fats = {code for (code, tag), text in source.items()
-                 if tag == checks.MILK_FAT_MARK and Decimal(text) > 0}
+    milk_fats = checks.milk_fats({key: float(Decimal(text)) for key, text in source.items()})
     changes = []
     for group, tag, elsewhere, foods in checks.zeros_not_measured(numbers, milk_fats):
         for code in foods:
             del source[(code, tag)]
         at_zero = sum(1 for code, t in numbers if t == tag and food_group(code) == group)
         which = f"{len(foods)} foods" if len(foods) == at_zero else \
-            f"{', '.join(foods)}, {len(foods)} of {at_zero} foods"
+            f"{', '.join(foods)} ({len(foods)} of {at_zero} foods)"
         changes.append(Change("zero", group, tag, 0, None, f"{which} | {', '.join(elsewhere)}"))
     return changes
 

@@ -128,6 +128,13 @@ def kind_of(code):
     return KINDS.get(food_group(code), PLANT)
 
 
+def milk_fats(values):
+    """The oils and fats that are milk fat, by their butyric acid. values: {(code, tag):
+    number}."""
+    return {code for (code, tag), value in values.items()
+            if tag == MILK_FAT_MARK and kind_of(code) == FAT and value > 0}
+
+
 def lacks(code, tag, milk_fats=()):
     """Whether the food's nature gives it none of `tag`: what its kind or its group makes
     none of; an oil or fat lacks what plants lack too, unless it is milk fat (one of

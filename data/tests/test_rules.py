@@ -322,6 +322,13 @@ class Zeros(unittest.TestCase):
                 found = checks.zeros_not_measured(values, milk_fats={"T013"})
                 self.assertEqual([f[3] for f in found], [missing] if missing else [])
 
+    def test_butyric_acid_tells_milk_fat(self):
+        # g per 100 g: ghee's butyric and caproic acids, coconut oil's caproic and
+        # caprylic acids, butter milk's butyric acid (not an oil or fat).
+        values = {("T013", "f4d0"): 0.22, ("T013", "f6d0"): 0.3, ("T001", "f4d0"): 0,
+                  ("T001", "f6d0"): 0.5, ("T001", "f8d0"): 7, ("L010", "f4d0"): 0.1}
+        self.assertEqual(checks.milk_fats(values), {"T013"})
+
 
 class Groups(unittest.TestCase):
     def test_a_group_a_hundred_times_the_others_is_suspect(self):
