@@ -78,10 +78,11 @@ FATTY_ACID_SUMS = {"fasat", "fams", "fapu", "fauns", "faess", "facis", "fatrn", 
 # Grams of fatty acids in a gram of fat, the factor food tables scale a fatty-acid
 # profile by (FAO/INFOODS, after Weihrauch, Posati, Anderson and Exler): by food group,
 # the source's own median for the kind of food.
+VEGETABLES_AND_FRUIT = 0.80  # FAO/INFOODS; the source's medians of C to G and J 0.80
 FATTY_ACID_FACTORS = {
     "A": 0.71,    # cereals: median of 24 (FAO/INFOODS whole grain 0.72, flour 0.67)
     "B": 0.745,   # grain legumes: median of 25
-    **dict.fromkeys("CDEFGIJK", 0.80),  # vegetables and fruit: medians 0.80, FAO/INFOODS
+    **dict.fromkeys("CDEFGIJK", VEGETABLES_AND_FRUIT),
     "H": 0.955,   # nuts and oil seeds: median of 21 (FAO/INFOODS nuts 0.956)
     "L": 0.93,    # milk: median of 4 (FAO/INFOODS 0.945)
     "M": 0.83,    # eggs: median of 15, as FAO/INFOODS
@@ -192,7 +193,7 @@ def fatty_acid_factor(code, fat):
     if group in FISH_GROUPS:
         base, per_fat = FISH_FACTOR
         return max(LEAN_FISH_FACTOR, base - per_fat / fat) if fat > 0 else LEAN_FISH_FACTOR
-    return FATTY_ACID_FACTORS.get(group, FATTY_ACID_FACTORS["D"])
+    return FATTY_ACID_FACTORS.get(group, VEGETABLES_AND_FRUIT)
 
 
 def weighed(own, parts):
