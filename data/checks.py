@@ -86,7 +86,7 @@ FATTY_ACID_FACTORS = {
     "H": 0.955,   # nuts and oil seeds: median of 21 (FAO/INFOODS nuts 0.956)
     "L": 0.93,    # milk: median of 4 (FAO/INFOODS 0.945)
     "M": 0.83,    # eggs: median of 15, as FAO/INFOODS
-    "N": 0.945,   # poultry: FAO/INFOODS, the source's own for 4 of 19 (its median is 0.27)
+    "N": 0.945,   # poultry: FAO/INFOODS, the source's own for 4 of 19 (its median: 0.27)
     "O": 0.915,   # meat: median of 63 (FAO/INFOODS lean beef 0.916)
     "Q": 0.55,    # marine shellfish: median of 8
     "R": 0.695,   # marine mollusks: median of 7
