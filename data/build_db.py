@@ -103,7 +103,8 @@ OMITTED = [
 # Groups whose values stand a hundred times apart from the other groups' by nature.
 NATURAL_OUTLIERS = {
     ("fams", "T"),     # oils and fats are fat
-    ("facn6", "T"),    # and so are their n-6 acids
+    ("fapu", "T"),     # and so are their polyunsaturated
+    ("facn6", "T"),    # and n-6 acids
     ("fams", "H"),     # nuts and oil seeds are half fat
     ("cartbeq", "C"),  # green leaves are the richest source of carotenes
 }
@@ -252,7 +253,8 @@ def leave_out_listed(values, units, ranges):
 
 def settle_totals(values, grams, powers, factors):
     """Settles every total below its own parts as the food's own figures decide (grams:
-    every value of the source, in grams, also the parts the program doesn't show)."""
+    every value of the source, in grams, also the parts the program doesn't show).
+    Every part scaled is a Change of its own, in the unit of its NutrNames row."""
     changes = []
     for done in checks.settle_totals(grams, powers, factors):
         scale = 10 ** powers.get(done.total, 0)
@@ -266,6 +268,11 @@ def settle_totals(values, grams, powers, factors):
         changes.append(Change("total", done.code, done.total, done.source * scale, new,
                               f"{parts} = {figure(done.least * scale)} | {settled(done, scale)} | "
                               f"{done.evidence}"))
+        for tag in done.scaled.tags if done.scaled else ():
+            value = grams[(done.code, tag)] * 10 ** powers[tag]
+            if (done.code, tag) in values:
+                values[(done.code, tag)] = value
+            changes.append(Change("scaled", done.code, tag, None, value, done.total))
     return changes
 
 
@@ -278,6 +285,14 @@ def settled(done, scale):
     else:
         total = "the total kept" + ("" if done.how == "kept" else
                                     ", a main proximate no figure decides against")
+    if done.scaled and done.total in checks.ONE_ANALYSIS:
+        factor = f"{done.scaled.factor:.4f}".rstrip("0").ljust(4, "0")
+        return (f"{total}; its fatty acids scaled to {factor} of it, "
+                f"{figure(done.value * done.scaled.factor * scale)}: each × "
+                f"{done.scaled.ratio:.4f}")
+    if done.scaled:
+        return (f"{total}; {', '.join(done.scaled.tags)} scaled to it in their "
+                f"proportions: each × {done.scaled.ratio:.4f}")
     return f"{total}; " + (f"{', '.join(done.left_out)} left out" if done.left_out
                            else "the parts kept")
 
@@ -381,13 +396,15 @@ def leave_out_zeros_not_measured(source, shown):
     """Drops from source ({(code, tag): text}) every zero of a group that was not
     measured, of the nutrients shown."""
     numbers = {key: float(Decimal(text)) for key, text in source.items() if key[1] in shown}
+    milk_fats = checks.milk_fats({key: float(Decimal(text)) for key, text in source.items()})
     changes = []
-    for group, tag, elsewhere in checks.zeros_not_measured(numbers):
-        foods = [key for key in source if key[1] == tag and food_group(key[0]) == group]
-        for key in foods:
-            del source[key]
-        changes.append(Change("zero", group, tag, 0, None,
-                              f"{len(foods)} foods | {', '.join(elsewhere)}"))
+    for group, tag, elsewhere, foods in checks.zeros_not_measured(numbers, milk_fats):
+        for code in foods:
+            del source[(code, tag)]
+        at_zero = sum(1 for code, t in numbers if t == tag and food_group(code) == group)
+        which = f"{len(foods)} foods" if len(foods) == at_zero else \
+            f"{', '.join(foods)} ({len(foods)} of {at_zero} foods)"
+        changes.append(Change("zero", group, tag, 0, None, f"{which} | {', '.join(elsewhere)}"))
     return changes
 
 
@@ -482,14 +499,21 @@ def build(compositions, names_path, units_path, energies_path, output, report=No
                                   {f[0]: f[3] for f in food_names}, factors, read_ranges())
     changes += more
     worked_out = {(c.code, c.tag): scaled(repr(c.new), 0) for c in more if c.new is not None}
+
+    def kept(key):
+        return key in (checked if key[1] in shown else grams)
+
     nutrients = []
     for (code, tag), text in source.items():
-        if (code, tag) in worked_out:
+        if not kept((code, tag)):
+            worked_out.pop((code, tag), None)
+        elif (code, tag) in worked_out:
             nutrients.append((code, tag, worked_out.pop((code, tag))))
-        elif (code, tag) in (checked if tag in shown else grams):
+        else:
             nutrients.append((code, tag, scaled(text, powers[tag] - round(math.log10(
                 divisors.get((code, tag), 1))))))
-    nutrients += [(code, tag, text) for (code, tag), text in worked_out.items()]
+    nutrients += [(code, tag, text) for (code, tag), text in worked_out.items()
+                  if kept((code, tag))]
 
     categories = [(letter, groups[letter], str(position))
                   for position, letter in enumerate(sorted(groups), start=1)]

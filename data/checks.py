@@ -34,6 +34,12 @@ LACKS = {
     ANIMAL: {"fibtg", "fibins", "fibsol", "starch", "choavldf", "cho", "fsugar", "frus",
              "glus", "sucs", "mals", "lactose"},
 }
+# Groups that lack more than their kind: sugars (I) and the saps and waters of the
+# miscellaneous foods (K) hold no starch, which plants keep in seeds, roots and fruit.
+GROUP_LACKS = {"I": {"starch"}, "K": {"starch"}}
+# Butyric acid is found in no fat but milk fat: an oil or fat with it is an animal food,
+# one without it a plant oil.
+MILK_FAT_MARK = "f4d0"
 
 # The nutrients every food is given in full: never left out. Where the evidence shows one
 # wrong, it is worked out from the food's own figures.
@@ -57,14 +63,41 @@ TOTALS = {
 # Totals that are nothing but their parts counted by standard weights.
 COUNTED = ("vite", "fapu")
 # Totals whose parts are one analysis scaled to the total (a fat's fatty acids are its
-# profile times its fat), so that one part wrong is every part wrong.
+# profile times its fat times a conversion factor): a wrong sum is a wrong scale, not a
+# wrong profile, so the parts are scaled to the total, never left out.
 ONE_ANALYSIS = ("fatce",)
-# A total is below its parts when under this share of their sum, beyond the rounding of
-# its figures (half the last of the two decimals published, for each figure). A fat's
-# fatty acids are at most about 0.96 of it, so any above the fat itself are well above.
-TOTAL_SHARE = 0.9
-SHARES = {"fatce": 1.0}
+# One rule for every total: it is below its parts when under their sum by more than the
+# rounding of its figures (half the last of the two decimals published, for each figure,
+# the total's and each part's), the least difference the figures can tell apart.
 ROUNDING = 0.005
+
+# The fatty acids of a food, every one a share of the same profile: the sums the source
+# gives, and each acid (f16d0: 16 carbon atoms, no double bond).
+FATTY_ACID_SUMS = {"fasat", "fams", "fapu", "fauns", "faess", "facis", "fatrn", "facn3",
+                   "facn5", "facn6", "facn7", "facn9"}
+# Grams of fatty acids in a gram of fat, the factor food tables scale a fatty-acid
+# profile by (FAO/INFOODS, after Weihrauch, Posati, Anderson and Exler): by food group,
+# the source's own median for the kind of food.
+VEGETABLES_AND_FRUIT = 0.80  # FAO/INFOODS; the source's medians of C to G and J 0.80
+FATTY_ACID_FACTORS = {
+    "A": 0.71,    # cereals: median of 24 (FAO/INFOODS whole grain 0.72, flour 0.67)
+    "B": 0.745,   # grain legumes: median of 25
+    **dict.fromkeys("CDEFGIJK", VEGETABLES_AND_FRUIT),
+    "H": 0.955,   # nuts and oil seeds: median of 21 (FAO/INFOODS nuts 0.956)
+    "L": 0.93,    # milk: median of 4 (FAO/INFOODS 0.945)
+    "M": 0.83,    # eggs: median of 15, as FAO/INFOODS
+    "N": 0.945,   # poultry: FAO/INFOODS, the source's own for 4 of 19 (its median: 0.27)
+    "O": 0.915,   # meat: median of 63 (FAO/INFOODS lean beef 0.916)
+    "Q": 0.55,    # marine shellfish: median of 8
+    "R": 0.695,   # marine mollusks: median of 7
+    "T": 1.0,     # oils and fats: all 14 (FAO/INFOODS 0.956)
+}
+# Fish: the source's own factor grows with the fat, 0.933 - 0.143 / fat for 75 of its 92
+# marine fish (to 0.005), from FAO/INFOODS's 0.70 for lean fish to 0.90 for fatty; below
+# about 0.6 g of fat the lean fish's 0.70 holds.
+FISH_GROUPS = "PS"
+FISH_FACTOR = (0.933, 0.143)
+LEAN_FISH_FACTOR = 0.70
 
 # The table's energy factors (kJ per g) apply to these proximates. The source counts
 # fibre by its soluble part only: 502 of its 528 energies are that to 2 kJ.
@@ -96,38 +129,71 @@ def kind_of(code):
     return KINDS.get(food_group(code), PLANT)
 
 
-def lacks(kind, tag):
-    return tag not in FAT_SOLUBLE if kind == FAT else tag in LACKS[kind]
+def milk_fats(values):
+    """The oils and fats that are milk fat, by their butyric acid. values: {(code, tag):
+    number}."""
+    return {code for (code, tag), value in values.items()
+            if tag == MILK_FAT_MARK and kind_of(code) == FAT and value > 0}
 
 
-def zeros_not_measured(values):
-    """(group, tag) of every nutrient that is 0 for every food of a group that has it,
-    while foods of the same kind in other groups have it (for oils and fats: any food,
-    since every food's fat can carry it), and the kind can have it.
-    values: {(code, tag): number}. Gives (group, tag, groups that have it)."""
+def lacks(code, tag, milk_fats=()):
+    """Whether the food's nature gives it none of `tag`: what its kind or its group makes
+    none of; an oil or fat lacks what plants lack too, unless it is milk fat (one of
+    `milk_fats`)."""
+    group = food_group(code)
+    kind = KINDS.get(group, PLANT)
+    if tag in GROUP_LACKS.get(group, ()):
+        return True
+    if kind == FAT:
+        return tag not in FAT_SOLUBLE or (code not in milk_fats and tag in LACKS[PLANT])
+    return tag in LACKS[kind]
+
+
+def zeros_not_measured(values, milk_fats=()):
+    """Every nutrient that is 0 for every food of a group that has it, while foods of the
+    same kind in other groups have it (for oils and fats: any food, since every food's
+    fat can carry it): not measured, but in the foods whose nature gives them none.
+    values: {(code, tag): number}; milk_fats: the oils and fats that are milk fat.
+    Gives (group, tag, groups that have it, the foods whose zero was not measured)."""
     by_group = {}
     for (code, tag), value in values.items():
-        by_group.setdefault((food_group(code), tag), []).append(value)
+        by_group.setdefault((food_group(code), tag), {})[code] = value
     found = {}  # tag: groups where some food has it
     for (group, tag), numbers in by_group.items():
-        if any(numbers):
+        if any(numbers.values()):
             found.setdefault(tag, set()).add(group)
     result = []
     for (group, tag), numbers in sorted(by_group.items()):
         kind = KINDS.get(group, PLANT)
-        if any(numbers) or lacks(kind, tag) or tag in MAIN:
+        if any(numbers.values()) or tag in MAIN:
             continue
         elsewhere = [g for g in found.get(tag, ()) if g != group and
                      (kind == FAT or KINDS.get(g, PLANT) == kind)]
-        if elsewhere:
-            result.append((group, tag, sorted(elsewhere)))
+        foods = sorted(code for code in numbers if not lacks(code, tag, milk_fats))
+        if elsewhere and foods:
+            result.append((group, tag, sorted(elsewhere), foods))
     return result
 
 
 def below(total, whole, summed, count, powers):
     """Whether a total is below the sum of `count` of its parts, beyond their rounding."""
     rounding = ROUNDING * (count + 1) / 10 ** powers.get(total, 0)
-    return whole < SHARES.get(total, TOTAL_SHARE) * summed - rounding
+    # Rounded so that a sum exactly at the allowance stays within it, whatever the
+    # binary fractions of its figures.
+    return round(summed - whole - rounding, 12) > 0
+
+
+def is_fatty_acid(tag):
+    return tag in FATTY_ACID_SUMS or re.fullmatch(r"f\d+d\d+\w*", tag) is not None
+
+
+def fatty_acid_factor(code, fat):
+    """Grams of fatty acids in a gram of the food's fat."""
+    group = food_group(code)
+    if group in FISH_GROUPS:
+        base, per_fat = FISH_FACTOR
+        return max(LEAN_FISH_FACTOR, base - per_fat / fat) if fat > 0 else LEAN_FISH_FACTOR
+    return FATTY_ACID_FACTORS.get(group, VEGETABLES_AND_FRUIT)
 
 
 def weighed(own, parts):
@@ -208,18 +274,31 @@ def parts_held(total):
     return held
 
 
-def wrong_parts(own, total, parts, whole, powers):
-    """The parts of a total that is right which its own figure shows wrong: each part
-    above the total on its own, or every part when the rest are still above it or the
-    parts are one analysis; with the parts these hold."""
-    alone = [p for p in parts if below(total, whole, parts[p] * own[p], 1, powers)]
-    rest = {p: w for p, w in parts.items() if p not in alone}
-    wrong = list(parts) if total in ONE_ANALYSIS or \
-        below(total, whole, weighed(own, rest), len(rest), powers) else alone
+def with_held(own, parts):
+    """The parts, each followed by the parts it holds that the food has."""
     held = []
-    for part in wrong:
+    for part in parts:
         held += [part] + [p for p in parts_held(part) if p in own]
     return held
+
+
+def wrong_parts(own, total, parts, whole, powers):
+    """The parts of a total that is right which its own figure shows wrong: each part
+    above the total on its own, or every part when the rest are still above it; with the
+    parts these hold."""
+    alone = [p for p in parts if below(total, whole, parts[p] * own[p], 1, powers)]
+    rest = {p: w for p, w in parts.items() if p not in alone}
+    wrong = list(parts) if below(total, whole, weighed(own, rest), len(rest), powers) \
+        else alone
+    return with_held(own, wrong)
+
+
+def profile(own, total, parts):
+    """What a total's parts make up, to be scaled as one: every fatty acid of a fat, or
+    the parts of another total with the parts they hold."""
+    if total in ONE_ANALYSIS:
+        return sorted(tag for tag in own if is_fatty_acid(tag))
+    return with_held(own, parts)
 
 
 def describe(own, tag, figures, factors):
@@ -237,9 +316,12 @@ def describe(own, tag, figures, factors):
 
 # How a total below its parts was settled: its parts' figures and weighed sum, the total
 # `value` kept or worked out (`how`: "kept", "undecided", "counted" from its parts, or a
-# way of WORKED_OUT), the parts left out, and the figures that decided.
+# way of WORKED_OUT), the parts left out or Scaled, and the figures that decided.
 Settlement = namedtuple("Settlement", "code total source parts least value how left_out "
-                                      "evidence")
+                                      "scaled evidence")
+# Parts brought to their total in their own proportions: their sum becomes `factor` times
+# the total, each part (`tags`, with what the parts hold) times `ratio`.
+Scaled = namedtuple("Scaled", "factor ratio tags")
 
 
 def settle(code, own, total, factors, powers):
@@ -251,7 +333,7 @@ def settle(code, own, total, factors, powers):
         return None
     found = {p: own[p] for p in parts}
     if total in COUNTED:
-        return Settlement(code, total, whole, found, least, least, "counted", [],
+        return Settlement(code, total, whole, found, least, least, "counted", [], None,
                           "its parts by their standard weights")
     evidence = evidence_for(own, total, factors)
     with_total, with_parts = fits(own, total, whole, factors), fits(own, total, least, factors)
@@ -270,9 +352,15 @@ def settle(code, own, total, factors, powers):
                 figures.append((WAYS[way], figure))
                 value, how = figure, way
                 break
-    left_out = wrong_parts(own, total, parts, value, powers) \
-        if below(total, value, least, len(parts), powers) else []
-    return Settlement(code, total, whole, found, least, value, how, left_out,
+    left_out, scaled = [], None
+    if below(total, value, least, len(parts), powers):
+        if total in ONE_ANALYSIS or how == "undecided":
+            # Parts no figure shows wrong, or one profile: kept in their proportions.
+            factor = fatty_acid_factor(code, value) if total in ONE_ANALYSIS else 1
+            scaled = Scaled(factor, value * factor / least, profile(own, total, parts))
+        else:
+            left_out = wrong_parts(own, total, parts, value, powers)
+    return Settlement(code, total, whole, found, least, value, how, left_out, scaled,
                       describe(own, total, figures, factors))
 
 
@@ -299,6 +387,9 @@ def settle_totals(grams, powers, factors):
             for part in done.left_out:
                 del own[part]
                 del grams[(code, part)]
+            if done.scaled:
+                for tag in done.scaled.tags:
+                    own[tag] = grams[(code, tag)] = own[tag] * done.scaled.ratio
     return settled
 
 

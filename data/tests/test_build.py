@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Builds the food database from an excerpt of the source (amaranth seed, cow milk,
 coconut oil, beef liver, a marine fish, groundnut, lemon juice, four eggs, chicken leg,
-barley, rohu: a food of each kind of fault the checks find) and checks what the program
-reads from it. With
+barley, rohu, ghee, jaggery: a food of each kind of fault the checks find, and of zeros
+they keep) and checks what the program reads from it. With
 --sample, checks the full sample database instead (its path in SAMPLE_DB), and exits
 with SKIPPED when it has not been built."""
 
@@ -20,7 +20,7 @@ DATA = os.path.dirname(HERE)
 # The exit code that tells ctest the tests were skipped.
 SKIPPED = 77
 EXCERPT_FOODS = ["A001", "L002", "T001", "O032", "P001", "H012", "E033", "M001", "M002",
-                 "M003", "M005", "N001", "A004", "S006"]
+                 "M003", "M005", "N001", "A004", "S006", "T013", "I001"]
 
 
 def shown_values_outside_their_ranges(path):
@@ -115,13 +115,14 @@ class ExcerptDatabase(unittest.TestCase):
             ("A", "Cereals and Millets", "1"),
             ("E", "Fruits", "2"),
             ("H", "Nuts and Oil Seeds", "3"),
-            ("L", "Milk and Milk Products", "4"),
-            ("M", "Egg and Egg Products", "5"),
-            ("N", "Poultry", "6"),
-            ("O", "Animal Meat", "7"),
-            ("P", "Marine Fish", "8"),
-            ("S", "Fresh Water Fish and Shellfish", "9"),
-            ("T", "Edible Oils and Fats", "10"),
+            ("I", "Sugars", "4"),
+            ("L", "Milk and Milk Products", "5"),
+            ("M", "Egg and Egg Products", "6"),
+            ("N", "Poultry", "7"),
+            ("O", "Animal Meat", "8"),
+            ("P", "Marine Fish", "9"),
+            ("S", "Fresh Water Fish and Shellfish", "10"),
+            ("T", "Edible Oils and Fats", "11"),
         ])
         self.assertEqual(self.rows("SELECT * FROM FoodNames")[:5], [
             ("A001", "A", "001", "Amaranth seed, black", "A"),
@@ -216,10 +217,13 @@ class ExcerptDatabase(unittest.TestCase):
             ("A004", "starch", []),            # 72.67 g, above the carbohydrate alone
             ("A004", "fsugar", [("0.06",)]),
             ("S006", "fatce", [("2.39",)]),    # 428 kJ fits it, not its acids' 5.41 g
-            ("S006", "fasat", []),
-            ("S006", "fams", []),
-            ("S006", "fapu", []),
-            ("S006", "facn6", []),
+            # Its fatty acids are their profile times the fat times 0.933 - 0.143 / 2.39:
+            # 2.087 g, each × 0.3856.
+            ("S006", "fasat", [("0.789324",)]),  # 2.047 g
+            ("S006", "fams", [("1.0095",)]),     # 2.618 g
+            ("S006", "fapu", [("0.288044",)]),   # 0.747 g
+            ("S006", "facn6", [("0.260678",)]),  # 0.67603 g
+            ("S006", "f16d0", [("861.432",)]),   # 2.234 g, shown nowhere, in mg
             ("S006", "fatrn", [("0",)]),
             # Foods of a kin off: egg white B6 beside whole egg and yolk.
             ("M003", "fatce", [("26.34",)]),   # but not a main proximate: yolk is fat
@@ -237,8 +241,13 @@ class ExcerptDatabase(unittest.TestCase):
             ("L002", "cholc", []),
             ("N001", "vitc", []),              # milk has vitamin C
             ("T001", "vite", []),              # oils carry vitamin E
+            ("T013", "cholc", []),             # ghee, milk fat: it has butyric acid
+            ("T013", "retol", []),
             # True zeros stay: what the kind makes none of.
             ("A001", "cholc", [("0",)]),       # no cholesterol in plants
+            ("T001", "cholc", [("0",)]),       # nor in their oils
+            ("T001", "retol", [("0",)]),
+            ("I001", "starch", [("0",)]),      # no starch in sugar, though cereals have it
             ("T001", "vitc", [("0",)]),        # no vitamin C in fat
             ("T001", "protcnt", [("0",)]),
             ("N001", "fibtg", [("0",)]),       # no fibre in meat
@@ -301,18 +310,39 @@ class SampleDatabase(unittest.TestCase):
         finally:
             db.close()
 
-    def test_every_main_proximate_the_source_gives_is_there(self):
+    def given_by_the_source(self, tags):
+        """(food, tag) of every value of `tags` the source gives."""
         source = os.path.join(os.path.dirname(self.path), "npm", "compositions", "package",
                               "index.csv")
         with open(source, newline="", encoding="utf-8") as f:
             header, *foods = list(csv.reader(f))
         column = {h.rsplit("; ", 1)[-1]: i for i, h in enumerate(header)}
-        given = {(food[column["code"]], tag) for food in foods
-                 for tag in ("enerc", "protcnt", "fatce", "choavldf", "fibtg")
-                 if food[column[tag]].strip()}
+        return {(food[column["code"]], tag) for food in foods for tag in tags
+                if food[column[tag]].strip()}
+
+    def test_every_main_proximate_the_source_gives_is_there(self):
+        given = self.given_by_the_source(("enerc", "protcnt", "fatce", "choavldf", "fibtg"))
         stored = set(self.query("SELECT FoodCode, Tag FROM Nutrients"))
         self.assertEqual(len(given), 5 * 542)
         self.assertEqual(sorted(given - stored), [])
+
+    def test_every_fatty_acid_total_the_source_gives_is_there(self):
+        # Fatty acids above their fat are scaled to it, never left out.
+        given = self.given_by_the_source(("fasat", "fams", "fapu"))
+        stored = set(self.query("SELECT FoodCode, Tag FROM Nutrients"))
+        self.assertEqual(len(given), 3 * 542)
+        self.assertEqual(sorted(given - stored), [])
+
+    def test_zeros_the_foods_nature_gives_stay(self):
+        plant_oils = [f"T{n:03}" for n in range(1, 15) if n != 13]
+        cases = [(code, tag, "0") for code in plant_oils for tag in ("cholc", "retol")]
+        cases += [(code, "starch", "0") for code in ("I001", "I002", "K001", "K002")]
+        cases += [("T013", tag, None) for tag in ("cholc", "retol")]  # ghee has both
+        for food, tag, value in cases:
+            with self.subTest(food=food, tag=tag):
+                self.assertEqual(self.query(
+                    f"SELECT Nutrient FROM Nutrients WHERE FoodCode = '{food}' AND "
+                    f"Tag = '{tag}'"), [(value,)] if value else [])
 
     def test_vitamin_e_wherever_alpha_tocopherol_is_stored(self):
         self.assertEqual(self.query(
@@ -335,6 +365,33 @@ class SampleDatabase(unittest.TestCase):
         for total, sql in cases:
             with self.subTest(total):
                 self.assertEqual(self.query(sql), [])
+
+    def test_no_part_above_its_total_beyond_the_rounding_of_their_figures(self):
+        # Each part counted by its weight, in the total's unit; the allowance is half the
+        # last of two decimals for each figure, the total's and each part's.
+        totals = {
+            "fatce": {"fasat": 1, "fams": 1, "fapu": 1},
+            "fapu": {"facn3": 1, "facn6": 1},
+            "choavldf": {"starch": 1, "fsugar": 1},
+            "fibtg": {"fibins": 1, "fibsol": 1},
+            # FAO/INFOODS α-TE weights; the tocopherols are stored in µg, α-TE in mg.
+            "vite": {"tocpha": 0.001, "tocphb": 0.0004, "tocphg": 0.0001, "tocphd": 0.00001,
+                     "toctra": 0.0003, "toctrb": 0.00005, "toctrg": 0.00001},
+        }
+        values = {(code, tag): float(text) for code, tag, text in
+                  self.query("SELECT FoodCode, Tag, Nutrient FROM Nutrients")}
+        foods = {code for code, _ in values}
+        for total, parts in totals.items():
+            with self.subTest(total):
+                above = []
+                for code in sorted(foods):
+                    has = [p for p in parts if (code, p) in values]
+                    if (code, total) not in values or not has:
+                        continue
+                    summed = sum(parts[p] * values[(code, p)] for p in has)
+                    if summed - values[(code, total)] > 0.005 * (len(has) + 1) + 1e-9:
+                        above.append(f"{code} {summed:g} > {values[(code, total)]:g}")
+                self.assertEqual(above, [])
 
     def test_totals_the_foods_own_figures_bear_out(self):
         cases = [

@@ -44,16 +44,16 @@ FISH_CARBOHYDRATE_BELOW = dict(FISH, choavldf=0.5)
 FATTY_ACIDS = {"fasat", "fams", "fapu", "facn3", "facn6"}
 
 
-def settled(figures):
+def settled(figures, code="X001"):
     """The food's figures once its totals are settled, and the Settlements."""
-    grams = {("X001", tag): value for tag, value in figures.items() if value is not None}
+    grams = {(code, tag): value for tag, value in figures.items() if value is not None}
     done = checks.settle_totals(grams, POWERS, FACTORS)
     return {tag: value for (_, tag), value in grams.items()}, done
 
 
 class TotalAndParts(unittest.TestCase):
-    def check(self, figures, kept, left_out):
-        after, _ = settled(figures)
+    def check(self, figures, kept, left_out, code="X001"):
+        after, _ = settled(figures, code)
         for tag, value in kept.items():
             self.assertIn(tag, after)
             self.assertAlmostEqual(after[tag], value, places=7, msg=tag)
@@ -66,8 +66,8 @@ class TotalAndParts(unittest.TestCase):
             ("barley: balance and energy bear the carbohydrate out; the starch alone is "
              "above it, the sugars stay", BARLEY, {"choavldf": 61.29, "fsugar": 0.06},
              {"starch"}),
-            ("rohu: energy bears the fat out; its fatty acids, one analysis, go", ROHU,
-             {"fatce": 2.39, "fatrn": 0}, FATTY_ACIDS),
+            ("rohu: energy bears the fat out; its fatty acids, one analysis, are scaled "
+             "to it", ROHU, {"fatce": 2.39, "fatrn": 0, "fasat": 0.78932426}, set(), "S006"),
             ("groundnut: α-TE counted from its tocopherols", GROUNDNUT,
              {"vite": 0.004272, "tocpha": 0.00426, "toctra": 0.00004}, set()),
             ("lemon juice: carbohydrate by difference, as its energy has it; then the "
@@ -77,20 +77,21 @@ class TotalAndParts(unittest.TestCase):
             ("lemon juice whose starch was never measured: a total is at least the "
              "parts it has", dict(LEMON_JUICE, starch=None),
              {"choavldf": 6.97, "fsugar": 2.59}, {"fibins"}),
-            ("a fat no figure tells from its fatty acids stays, a main proximate", CABBAGE,
-             {"fatce": 0.12}, FATTY_ACIDS),
+            ("a fat no figure tells from its fatty acids stays, a main proximate, and "
+             "they are scaled to it", CABBAGE, {"fatce": 0.12, "fasat": 0.02685714}, set()),
             ("a fat its energy shows wrong, its fatty acids right: from the energy",
              dict(FISH, enerc=559, water=73, fatce=0.5, fasat=1.6, fams=1.7, fapu=1.3,
                   facn3=0.8, facn6=0.5), {"fatce": 5, "fasat": 1.6}, set()),
             ("a fibre its balance shows wrong, its parts right: from its parts",
              dict(BARLEY, water=15.64, fibtg=3, fibsol=4, fibins=8, starch=55),
              {"fibtg": 12}, set()),
-            ("no balance or energy to weigh them: the total stays, the parts go",
-             dict(FISH_CARBOHYDRATE_BELOW, water=None), {"choavldf": 0.5}, {"fsugar"}),
-            ("Rani: fatty acids four times its fat go together, also those within it",
-             dict(ROHU, enerc=377, water=78.55, protcnt=18.83, fatce=1.49, ash=1.01,
-                  fasat=2.926, fams=1.878, fapu=1.112, facn3=0.811, facn6=0.301),
-             {"fatce": 1.49}, FATTY_ACIDS),
+            ("no balance or energy to weigh them: the total stays, the parts are scaled "
+             "to it", dict(FISH_CARBOHYDRATE_BELOW, water=None),
+             {"choavldf": 0.5, "fsugar": 0.5, "starch": 0}, set()),
+            ("Rani: fatty acids four times its fat are scaled together, also those within "
+             "it", dict(ROHU, enerc=377, water=78.55, protcnt=18.83, fatce=1.49, ash=1.01,
+                        fasat=2.926, fams=1.878, fapu=1.112, facn3=0.811, facn6=0.301),
+             {"fatce": 1.49, "fasat": 0.61683898}, set(), "P063"),
             ("a carbohydrate by difference, as its energy has it, below its sugars: the "
              "sugars go", dict(FISH, water=70, enerc=533, choavldf=0.5, fsugar=9),
              {"choavldf": 7}, {"fsugar"}),
@@ -98,33 +99,67 @@ class TotalAndParts(unittest.TestCase):
              dict(ROHU, fatce=2.94, fasat=1.077, fams=0.625, fapu=0.00085, facn3=0.1425,
                   facn6=0.4828), {"fapu": 0.6253, "fatce": 2.94}, set()),
         ]
-        for name, figures, kept, left_out in cases:
+        for name, figures, kept, left_out, *code in cases:
             with self.subTest(name):
-                self.check(figures, kept, left_out)
+                self.check(figures, kept, left_out, *code)
 
     def test_each_rule_holds_at_its_edge(self):
         cases = [
-            # rule, figures, kept (worked out), left out
+            # rule, figures, kept (worked out or scaled), left out
             ("energy fit: the total 5.6 % off, its parts 0.4 %: the parts are right",
              dict(FISH_CARBOHYDRATE_BELOW, enerc=446), {"choavldf": 2, "fsugar": 2}, set()),
+            ("energy fit: the total 5.2 % off, its parts 0.8 %: the parts are right",
+             dict(FISH_CARBOHYDRATE_BELOW, enerc=444.5), {"choavldf": 2, "fsugar": 2}, set()),
+            ("energy fit: the total 4.9 % off fits as its parts do, and stays",
+             dict(FISH_CARBOHYDRATE_BELOW, enerc=443.2), {"choavldf": 0.5, "fsugar": 0.5},
+             set()),
             ("energy fit: the total 4.5 % off fits as its parts do, and stays",
-             dict(FISH_CARBOHYDRATE_BELOW, enerc=441.5), {"choavldf": 0.5}, {"fsugar"}),
+             dict(FISH_CARBOHYDRATE_BELOW, enerc=441.5), {"choavldf": 0.5, "fsugar": 0.5},
+             set()),
             ("balance fit: 5 g off with the total, 3.5 g with its parts",
              dict(FISH_CARBOHYDRATE_BELOW, water=71.5), {"choavldf": 2}, set()),
+            ("balance fit: 4.02 g off with the total, 2.02 g with its parts",
+             dict(FISH_CARBOHYDRATE_BELOW, water=72.48), {"choavldf": 2}, set()),
+            ("balance fit: 3.98 g off with the total fits as its parts do",
+             dict(FISH_CARBOHYDRATE_BELOW, water=72.52), {"choavldf": 0.5, "fsugar": 0.5},
+             set()),
             ("balance fit: 3.9 g off with the total fits as its parts do",
-             dict(FISH_CARBOHYDRATE_BELOW, water=72.6), {"choavldf": 0.5}, {"fsugar"}),
-            ("fatty acids 1.03 times their fat are above it",
+             dict(FISH_CARBOHYDRATE_BELOW, water=72.6), {"choavldf": 0.5, "fsugar": 0.5},
+             set()),
+            ("a total is worked out from its parts only when it has them all: by "
+             "difference without its starch, and its sugars above that go",
+             dict(FISH, enerc=465, choavldf=0.5, fsugar=4, starch=None),
+             {"choavldf": 2}, {"fsugar"}),
+            ("fatty acids 1.03 times their fat are above it, and scaled to it",
              dict(FISH, enerc=448, fasat=0.7, fams=0.66, fapu=0.7, facn3=0.4, facn6=0.3),
-             {"fatce": 2}, FATTY_ACIDS),
+             {"fatce": 2, "fasat": 0.54368932}, set()),
             ("fatty acids 0.97 times their fat are not",
              dict(FISH, enerc=448, fasat=0.7, fams=0.54, fapu=0.7, facn3=0.4, facn6=0.3),
              {"fatce": 2, "fams": 0.54}, set()),
+            ("fatty acids 0.022 g above their fat are beyond its rounding",
+             dict(FISH, fasat=0.7, fams=0.622, fapu=0.7, facn3=0.4, facn6=0.3),
+             {"fatce": 2, "fams": 0.49218595}, set()),
+            ("fatty acids 0.018 g above their fat are within it",
+             dict(FISH, fasat=0.7, fams=0.618, fapu=0.7, facn3=0.4, facn6=0.3),
+             {"fatce": 2, "fams": 0.618}, set()),
+            ("free sugars 0.02 g above their carbohydrate are beyond its rounding, and "
+             "scaled to it as no figure tells them apart",
+             dict(FISH, fsugar=2.02), {"choavldf": 2, "fsugar": 2}, set()),
+            ("free sugars 0.01 g above their carbohydrate are within it",
+             dict(FISH, fsugar=2.01), {"choavldf": 2, "fsugar": 2.01}, set()),
             ("a total 0.85 times its parts is below them",
              dict(FISH, fapu=0.85, facn3=0.5, facn6=0.5, fatce=3), {"fapu": 1}, set()),
-            ("a total 0.95 times its parts is not",
-             dict(FISH, fapu=0.95, facn3=0.5, facn6=0.5, fatce=3), {"fapu": 0.95}, set()),
+            ("a total 0.95 times its parts is below them too: one rule, no share of slack",
+             dict(FISH, fapu=0.95, facn3=0.5, facn6=0.5, fatce=3), {"fapu": 1}, set()),
+            ("a total 0.984 times its parts is beyond their rounding",
+             dict(FISH, fapu=0.984, facn3=0.5, facn6=0.5, fatce=3), {"fapu": 1}, set()),
+            ("a total 0.986 times its parts is within it",
+             dict(FISH, fapu=0.986, facn3=0.5, facn6=0.5, fatce=3), {"fapu": 0.986}, set()),
             ("parts 0.03 g above a total of 0 are beyond its rounding",
              dict(FISH, fapu=0, facn3=0.015, facn6=0.015), {"fapu": 0.03}, set()),
+            ("parts 0.012 g above a total of 0 are within the rounding of the three "
+             "figures",
+             dict(FISH, fapu=0, facn3=0.006, facn6=0.006), {"fapu": 0}, set()),
             ("parts 0.01 g above a total of 0 are within it",
              dict(FISH, fapu=0, facn3=0.005, facn6=0.005), {"fapu": 0}, set()),
         ]
@@ -156,6 +191,43 @@ class TotalAndParts(unittest.TestCase):
             with self.subTest(name):
                 _, (fat,) = settled(figures)
                 self.assertEqual((fat.how, fat.value), ("undecided", figures["fatce"]))
+
+
+class FattyAcids(unittest.TestCase):
+    def test_fatty_acids_above_their_fat_are_its_profile_scaled_by_its_kinds_factor(self):
+        # A fat of 2 g whose fatty acids, with a hidden acid and the trans acids, add up to
+        # 2.5 g: no balance or energy to weigh them, so the fat stays.
+        food = dict(fatce=2, fasat=1, fams=1, fapu=0.5, facn3=0.2, facn6=0.3, f16d0=0.7,
+                    fatrn=0.05)
+        cases = [
+            # food, its figures, fatty acids it is left with (g)
+            ("A015 a cereal", "A015", food, 1.42),
+            ("C004 a leafy vegetable", "C004", food, 1.6),
+            ("K001 toddy, a sap", "K001", food, 1.6),
+            ("L001 milk", "L001", food, 1.86),
+            ("O047 meat", "O047", food, 1.83),
+            ("T001 an oil", "T001", food, 2),
+            ("P063 a lean fish: 0.933 - 0.143 / 2", "P063", food, 1.723),
+            ("P040 a fish so lean that the lean fish's 0.70 holds", "P040",
+             dict(food, fatce=0.5), 0.35),
+            ("buffalo milk: 2.6 % over its fat, which no figure decides against", "L001",
+             dict(enerc=449, water=80.68, protcnt=3.68, fatce=6.58, choavldf=8.39, fibtg=0,
+                  ash=0.67, fibsol=0, fasat=4.63, fams=1.919, fapu=0.2, facn3=0.03476,
+                  facn6=0.15378, fatrn=0), 6.1194),
+            ("rohu: its energy decides for the fat", "S006", ROHU, 2.08687),
+        ]
+        for name, code, figures, total in cases:
+            with self.subTest(name):
+                after, (fat,) = settled(figures, code)
+                self.assertEqual(after["fatce"], figures["fatce"])
+                self.assertAlmostEqual(after["fasat"] + after["fams"] + after["fapu"], total,
+                                       places=6)
+                # Every acid keeps its share of the profile; none is left out.
+                ratio = total / (figures["fasat"] + figures["fams"] + figures["fapu"])
+                for tag, value in figures.items():
+                    if tag in FATTY_ACIDS | {"f16d0", "fatrn"}:
+                        self.assertAlmostEqual(after[tag], value * ratio, places=9, msg=tag)
+                self.assertEqual(fat.left_out, [])
 
 
 class Energy(unittest.TestCase):
@@ -224,11 +296,38 @@ class Zeros(unittest.TestCase):
             ("fibtg", {"K": 0, "A": 10}, []),            # a main proximate stays
             ("vite", {"T": 0, "A": 1}, ["T"]),           # fat carries it
             ("vitc", {"T": 0, "A": 10}, []),             # fat carries none
+            ("starch", {"I": 0, "A": 50}, []),           # sugars hold none
+            ("starch", {"K": 0, "A": 50}, []),           # nor do saps
+            ("starch", {"D": 0, "A": 50}, ["D"]),
         ]
         for tag, groups, found in cases:
             with self.subTest(tag=tag, groups=groups):
                 values = {(f"{g}001", tag): v for g, v in groups.items()}
                 self.assertEqual([f[0] for f in checks.zeros_not_measured(values)], found)
+
+
+    def test_an_oils_zero_stays_where_a_plant_makes_none_but_a_milk_fats_goes(self):
+        # A plant oil and a milk fat at 0, where meat has the nutrient.
+        cases = [
+            # tag, the foods whose zero was not measured
+            ("cholc", ["T013"]),
+            ("retol", ["T013"]),
+            ("vitd", ["T013"]),
+            ("vite", ["T001", "T013"]),  # plants and animals make it
+            ("vitc", []),                # fat carries none
+        ]
+        for tag, missing in cases:
+            with self.subTest(tag=tag):
+                values = {("T001", tag): 0, ("T013", tag): 0, ("O001", tag): 5}
+                found = checks.zeros_not_measured(values, milk_fats={"T013"})
+                self.assertEqual([f[3] for f in found], [missing] if missing else [])
+
+    def test_butyric_acid_tells_milk_fat(self):
+        # g per 100 g: ghee's butyric and caproic acids, coconut oil's caproic and
+        # caprylic acids, butter milk's butyric acid (not an oil or fat).
+        values = {("T013", "f4d0"): 0.22, ("T013", "f6d0"): 0.3, ("T001", "f4d0"): 0,
+                  ("T001", "f6d0"): 0.5, ("T001", "f8d0"): 7, ("L010", "f4d0"): 0.1}
+        self.assertEqual(checks.milk_fats(values), {"T013"})
 
 
 class Groups(unittest.TestCase):
