@@ -25,6 +25,7 @@ namespace {
 struct Opening {
     QByteArray target;
     int flags = 0;
+    bool unchanging = false;
     int connections = 0;
 };
 
@@ -128,7 +129,7 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
                             std::chrono::steady_clock::time_point deadline) {
     QByteArray target = name;
     int flags = SQLITE_OPEN_READONLY;
-    bool walFiles = false;
+    bool unchanging = false;
     const auto live = LiveOpenings().constFind(name);
     if (live != LiveOpenings().cend()) {
         // A connection of this process has the file open: it is opened the same way without a
@@ -141,14 +142,15 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
         }
         target = live->target;
         flags = live->flags;
+        unchanging = live->unchanging;
     } else {
-        const Attempt chosen = ChooseOpening(name, target, flags);
+        const Attempt chosen = ChooseOpening(name, target, flags, unchanging);
         if (chosen != Attempt::Opened)
             return chosen;
-        walFiles = !(flags & SQLITE_OPEN_URI);
     }
+    const bool walFiles = live == LiveOpenings().cend() && !unchanging;
     int unchangingFile = -1;
-    if (flags & SQLITE_OPEN_URI) {
+    if (unchanging) {
         bool locked = false;
         unchangingFile = HoldUnchangingFile(name, locked);
         if (unchangingFile < 0) {
@@ -186,6 +188,7 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
     Opening& opening = LiveOpenings()[name];
     opening.target = target;
     opening.flags = flags;
+    opening.unchanging = unchanging;
     ++opening.connections;
     connection_->openedPath = name;
     // SQLite reads the file lazily: read the schema now so that a file that is not a
@@ -212,22 +215,28 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
 }
 
 SqliteDatabase::Attempt SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target,
-                                                      int& flags) {
+                                                      int& flags, bool& unchanging) {
     const Inspection file = Inspect(name);
     if (file.kind == FileKind::Missing || file.kind == FileKind::NotRegular) {
         error_ = file.reason;
         return Attempt::Failed;
     }
-    // A WAL database opened as usual needs its -wal and -shm files, and creates them where it
-    // can: opened immutable, SQLite reads the file alone and creates nothing, which is sound
-    // only while no change waits in a log and no program holds the database.
+    // A WAL database opened as usual needs its -wal and -shm files, creates them where it can
+    // and writes into the -shm, even read-only: the first reader rebuilds it, later ones mark
+    // where they read. With readonly_shm SQLite only reads the -shm, and where no program holds
+    // it, reads the log into its own memory. Opened immutable, SQLite reads the file alone and
+    // creates nothing, which is sound only while no change waits in a log and no program holds
+    // the database.
     if (file.kind == FileKind::Wal) {
         switch (ChooseWalOpening(ResolvedPath(name), file.writeLocked)) {
         case WalOpening::Normal:
+            target = FileUri(name, "readonly_shm=1");
+            flags |= SQLITE_OPEN_URI;
             break;
         case WalOpening::Immutable:
-            target = ImmutableUri(name);
+            target = FileUri(name, "immutable=1");
             flags |= SQLITE_OPEN_URI;
+            unchanging = true;
             break;
         case WalOpening::Refused:
             // A program closing the database removes the log a moment before its index.

@@ -45,8 +45,8 @@ class SqliteDatabase {
     // Opens an existing database file read-only; a missing file fails and is never created.
     // A file that exists but is not a readable database also fails here, and so does anything
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
-    // mode is read without creating its -wal and -shm files beside it; they are looked for
-    // beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
+    // mode is read without creating or writing its -wal and -shm files beside it; they are looked
+    // for beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
     // is read as one unchanging file, under a read lock that keeps a program which opens,
     // commits and closes it from writing its log back into it; should the file change all the
     // same, what was read so far is read again from the new file (see ReadAgain), and where it
@@ -99,7 +99,7 @@ class SqliteDatabase {
     Attempt ConnectOnce(const QByteArray& name, std::chrono::steady_clock::time_point deadline);
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
     // the reason, when it can't be read.
-    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
+    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags, bool& unchanging);
     struct Statement;
     std::optional<RecordSet> Select(Statement statement);
     std::optional<RecordSet> RunStatement(const Statement& statement);
