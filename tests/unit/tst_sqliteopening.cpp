@@ -6,6 +6,7 @@
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
+#include "ProgramConnections.h"
 #include "ReadingProgram.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
@@ -224,6 +225,33 @@ class TestSqliteOpening : public QObject {
         QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Changed"));
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
+    }
+
+    // The last program to close a WAL database writes its log into the file and removes its
+    // -wal and -shm: one that would close between the look at them and the open finds the
+    // database read and leaves them, so that nothing is created in their place.
+    void filesBesideRemovedWhileOpening() {
+        QVERIFY(BuildWalDatabase(path()));
+        {
+            // Ended without closing the database: its -wal and -shm stay.
+            OtherProgram other;
+            QVERIFY(other.start(path(), "PRAGMA wal_autocheckpoint=0;"
+                                        "UPDATE Categories SET CategoryName = 'Changed' "
+                                        "WHERE Category = 'FR';"));
+        }
+        QCOMPARE(files().size(), 3);
+        nx::test::ProgramConnections connections;
+        QStringList left;
+        connections.whenNextOpens([&] {
+            QVERIFY(WriteOnce(path(), "SELECT count(*) FROM Categories;"));
+            left = files();
+        });
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Changed"));
+        db.Close();
+        QVERIFY(!left.isEmpty());
+        QCOMPARE(files(), left);
     }
 
     // A log holding changes without its -shm file can't be read without writing one: refused,

@@ -98,8 +98,10 @@ class SqliteDatabase {
     // One try at Connect; TryAgain when the failure may be another program's passing commit.
     Attempt ConnectOnce(const QByteArray& name, std::chrono::steady_clock::time_point deadline);
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
-    // the reason, when it can't be read.
-    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags, bool& unchanging);
+    // the reason, when it can't be read. `held`: a descriptor of a WAL database, held for
+    // reading (see HoldUnchangingFile) from before the look at its -wal and -shm.
+    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags, bool& unchanging,
+                          int& held);
     struct Statement;
     std::optional<RecordSet> Select(Statement statement);
     std::optional<RecordSet> RunStatement(const Statement& statement);
