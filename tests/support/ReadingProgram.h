@@ -38,9 +38,14 @@ class ReadingProgram {
         }
         ::close(ready[1]);
         ::close(done[0]);
+        if (pid_ < 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            return false;
+        }
         done_ = done[1];
         char ok = '0';
-        const bool read = pid_ > 0 && ::read(ready[0], &ok, 1) == 1 && ok == '1';
+        const bool read = ::read(ready[0], &ok, 1) == 1 && ok == '1';
         ::close(ready[0]);
         return read;
     }
