@@ -3,8 +3,10 @@
 // commit is waited for once, whether it is there when an action starts or taken just after the
 // database opened, every action reads one state of a database another program keeps changing,
 // and a WAL database reached through a symbolic link is read with the changes another program
-// committed. Each function starts from the test database and can run alone.
+// committed, its -wal and -shm files only read. Each function starts from the test database and can
+// run alone.
 #include "DatabaseWriter.h"
+#include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "FoodSearch.h"
 #include "OtherProgram.h"
@@ -27,6 +29,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +88,26 @@ class WriterAtMessages final : public nx::ModalHandler {
     QString path_;
     nx::ModalHandler* next_;
 };
+
+// A file's bytes and modification time, or "none"; what a write into it would change.
+QByteArray FileState(const QString& path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return QByteArrayLiteral("none");
+    return QByteArray::number(qint64(info.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(info.st_mtim.tv_nsec)) + ' ' + nx::test::Bytes(path);
+}
+
+// Moves a file's modification time an hour back, so that a write shows in it on any clock.
+bool BackAnHour(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return false;
+    timespec times[2] = {info.st_atim, info.st_mtim};
+    times[1].tv_sec -= 3600;
+    return ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
+}
 
 } // namespace
 
@@ -445,6 +468,58 @@ class TestDatabaseWaits : public QObject {
         QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), QStringLiteral("1000.000"));
         QCOMPARE(w->Summary->Cell(0, 2), QStringLiteral("1000"));
         w->AnalyseDiet->setChecked(true);
+        QVERIFY(modals.takeMessages().isEmpty());
+    }
+
+    // A WAL database with a committed change in its log, which another program holds open or
+    // left behind when it ended without closing it: every action reads the change through the
+    // -wal and -shm files and writes into neither.
+    void walFilesAreOnlyRead_data() {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("another program holds it open") << true;
+        QTest::newRow("left by a program that ended") << false;
+    }
+    void walFilesAreOnlyRead() {
+        QFETCH(bool, held);
+        const QString path = home.databasePath();
+        OtherProgram other;
+        QVERIFY(other.start(
+            path,
+            (QByteArray("PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;") + RenameApple)
+                .constData()));
+        if (!held)
+            other.release();
+        QStringList files;
+        for (const char* beside : {"", "-wal", "-shm"}) {
+            files << path + QLatin1String(beside);
+            QVERIFY(BackAnHour(files.last()));
+        }
+        QByteArrayList before;
+        for (const QString& file : std::as_const(files))
+            before << FileState(file);
+        // The files that differ from what they were.
+        auto written = [&] {
+            QStringList names;
+            for (qsizetype i = 0; i < files.size(); ++i)
+                if (FileState(files[i]) != before[i])
+                    names << QFileInfo(files[i]).fileName();
+            return names.join(u' ');
+        };
+        QCOMPARE(searchApple(), QStringList{"Apple, renamed"});
+        QCOMPARE(written(), QString());
+        QVERIFY(nx::test::SelectFood(w, QStringLiteral("Apple, renamed")));
+        QCOMPARE(written(), QString());
+        w->Amount->SetText(QStringLiteral("100"));
+        QTest::mouseClick(w->Add, Qt::LeftButton);
+        QCOMPARE(w->DietList->Cell(0, 4), QStringLiteral("Apple, renamed"));
+        QCOMPARE(written(), QString());
+        w->TabPanel1->setCurrentIndex(1);
+        QCOMPARE(w->Analysis->Cell(0, FirstNutrientColumn), QStringLiteral("218.000"));
+        QCOMPARE(written(), QString());
+        w->TabPanel1->setCurrentIndex(0);
+        w->CategoryPopUp->SetListIndex(1);
+        QVERIFY(w->FoodList->ListCount() > 0);
+        QCOMPARE(written(), QString());
         QVERIFY(modals.takeMessages().isEmpty());
     }
 

@@ -6,6 +6,7 @@
 #include "app/NXMenuBar.h"
 #include "app/Nutrofex2.h"
 #include "diet/DietDocument.h"
+#include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/files/SafeFile.h"
 #include "platform/lists/ListBox.h"
@@ -779,6 +780,43 @@ class TestDietDocuments : public QObject {
         w->DietList->DeleteAllRows();
         w->SetDirtyLaundry(false);
         QVERIFY(saveAs->isEnabled());
+    }
+
+    // Another program writes the file in place and its modification time stays, as it does on a
+    // file system that keeps times to 2 seconds: the size alone tells the change, and Save Diet
+    // asks before it writes over it. Cancel leaves the other program's file and the diet unsaved.
+    void saveAsksWhenOnlyTheSizeTellsTheChange_data() {
+        QTest::addColumn<QByteArray>("changed");
+        QTest::newRow("a row added") << Document(Unsaved);
+        QTest::newRow("a row cut") << Document(Saved).left(Document(Saved).indexOf("End of"));
+    }
+    void saveAsksWhenOnlyTheSizeTellsTheChange() {
+        QFETCH(QByteArray, changed);
+        const QString path = file(QStringLiteral("same-time.nx2"));
+        QFile::remove(path);
+        bindTo(path);
+        const QByteArray name = QFile::encodeName(path);
+        struct stat before {};
+        QCOMPARE(::stat(name.constData(), &before), 0);
+        QFile other(path);
+        QVERIFY(other.open(QIODevice::ReadWrite) && other.resize(0) &&
+                other.write(changed) == changed.size());
+        other.close();
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, name.constData(), times, 0), 0);
+        struct stat after {};
+        QCOMPARE(::stat(name.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(after.st_size != before.st_size);
+
+        setDiet(Other, true);
+        modals.answer(nx::AnswerCancel);
+        w->SaveDiet();
+        QCOMPARE(modals.takePrompts(),
+                 QStringList{QString::fromLatin1(nx::FileChangedPrompt).arg(Native(path))});
+        QCOMPARE(Bytes(path), changed);
+        QVERIFY(w->DirtyLaundry());
+        QCOMPARE(RowsOf(w->DietList), Other);
     }
 
     void closingTheWindowAsksToo() {

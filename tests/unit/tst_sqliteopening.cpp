@@ -6,6 +6,8 @@
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "OtherProgram.h"
+#include "ProgramConnections.h"
+#include "ReadingProgram.h"
 #include "platform/sqlite/SqliteDatabase.h"
 
 #include <QDateTime>
@@ -18,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,6 +29,7 @@ using nx::RecordSet;
 using nx::SqliteDatabase;
 using nx::test::Bytes;
 using nx::test::OtherProgram;
+using nx::test::ReadingProgram;
 using nx::test::WriteOnce;
 
 namespace {
@@ -49,10 +53,19 @@ bool BuildWalDatabase(const QString& path) {
 }
 
 // Writes over the file from its start, as a program writing into it without SQLite's locks
-// does, without cutting it short first.
-bool WriteInPlace(const QString& path, const QByteArray& bytes) {
+// does, without cutting it short first. With `sameTime`, the file keeps its modification time,
+// as on a file system that keeps times to 2 seconds: only its size tells the write.
+bool WriteInPlace(const QString& path, const QByteArray& bytes, bool sameTime = false) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return false;
     QFile file(path);
-    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size();
+    if (!file.open(QIODevice::ReadWrite) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    const timespec times[2] = {info.st_atim, info.st_mtim};
+    return !sameTime || ::utimensat(AT_FDCWD, name.constData(), times, 0) == 0;
 }
 
 // The names of a category as the database holds them now.
@@ -87,12 +100,16 @@ class TestSqliteOpening : public QObject {
         return QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    // A written file grows, or keeps its size, which leaves only its time to tell the write.
+    // A written file grows, or keeps its size, which leaves only its time to tell the write, or
+    // keeps its time, which leaves only its size.
     static void changedFileSizes() {
         QTest::addColumn<QByteArray>("padding");
-        QTest::newRow("a larger file") << QByteArray(
+        QTest::addColumn<bool>("sameTime");
+        const QByteArray padding(
             "CREATE TABLE Padding (x); INSERT INTO Padding VALUES (zeroblob(20000));");
-        QTest::newRow("the same size") << QByteArray();
+        QTest::newRow("a larger file") << padding << false;
+        QTest::newRow("the same size") << QByteArray() << false;
+        QTest::newRow("a larger file at the same time") << padding << true;
     }
     QString changed() const { return dir.filePath(QStringLiteral("changed.sqlite")); }
     // path(): the WAL database, last written an hour ago; changed(): another one changed by
@@ -210,6 +227,33 @@ class TestSqliteOpening : public QObject {
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Dairy"));
     }
 
+    // The last program to close a WAL database writes its log into the file and removes its
+    // -wal and -shm: one that would close between the look at them and the open finds the
+    // database read and leaves them, so that nothing is created in their place.
+    void filesBesideRemovedWhileOpening() {
+        QVERIFY(BuildWalDatabase(path()));
+        {
+            // Ended without closing the database: its -wal and -shm stay.
+            OtherProgram other;
+            QVERIFY(other.start(path(), "PRAGMA wal_autocheckpoint=0;"
+                                        "UPDATE Categories SET CategoryName = 'Changed' "
+                                        "WHERE Category = 'FR';"));
+        }
+        QCOMPARE(files().size(), 3);
+        nx::test::ProgramConnections connections;
+        QStringList left;
+        connections.whenNextOpens([&] {
+            QVERIFY(WriteOnce(path(), "SELECT count(*) FROM Categories;"));
+            left = files();
+        });
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Changed"));
+        db.Close();
+        QVERIFY(!left.isEmpty());
+        QCOMPARE(files(), left);
+    }
+
     // A log holding changes without its -shm file can't be read without writing one: refused,
     // also when FoodComp.sqlite is a link to a database in another folder, where the files
     // that count lie beside the link's target.
@@ -247,6 +291,69 @@ class TestSqliteOpening : public QObject {
         QFile::remove(real + "-wal");
     }
 
+    // An empty -wal without its -shm (a program that emptied its log and ended): no change waits
+    // in it, so the file is read as it is, and nothing is created or written beside it.
+    void emptyLogWithoutSharedMemoryIsRead() {
+        QVERIFY(BuildWalDatabase(path()));
+        QVERIFY(nx::test::WriteBytes(path() + "-wal", QByteArray()));
+        const QStringList before = files();
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        db.Close();
+        QCOMPARE(files(), before);
+        QCOMPARE(QFileInfo(path() + "-wal").size(), 0);
+    }
+
+    // Another copy of the program reads the WAL database as one unchanging file and holds its
+    // read lock on it: a reader's lock, not a writer's, so this copy reads it the same way and
+    // creates nothing beside it either.
+    void twoCopiesOfTheProgramReadOneWalDatabase() {
+        QVERIFY(BuildWalDatabase(path()));
+        const QStringList before = files();
+        ReadingProgram other;
+        QVERIFY(other.start(path(), "SELECT count(*) FROM Categories"));
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(path()), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
+        QCOMPARE(files(), before);
+        db.Close();
+        other.release();
+        QCOMPARE(files(), before);
+    }
+
+    // SQLite reads "file:" names as URIs, where "#", "?" and "%" are syntax: a folder named with
+    // them holds the database all the same, read as one unchanging file or through the -wal
+    // and -shm files of a program that holds it open.
+    void walDatabaseInAFolderOfAnyName_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("held");
+        for (const char* name : {"a#b", "a?b=1", "100%41"}) {
+            QTest::addRow("%s, unchanging", name) << QString::fromLatin1(name) << false;
+            QTest::addRow("%s, held open", name) << QString::fromLatin1(name) << true;
+        }
+    }
+    void walDatabaseInAFolderOfAnyName() {
+        QFETCH(QString, name);
+        QFETCH(bool, held);
+        const QString where = dir.filePath(name);
+        QDir(where).removeRecursively();
+        QVERIFY(QDir().mkpath(where));
+        const QString file = where + QStringLiteral("/FoodComp.sqlite");
+        QVERIFY(BuildWalDatabase(file));
+        OtherProgram other;
+        if (held)
+            QVERIFY(other.start(file, "PRAGMA wal_autocheckpoint=0;"
+                                      "UPDATE Categories SET CategoryName = 'Changed' "
+                                      "WHERE Category = 'FR';"));
+        const QStringList before = QDir(where).entryList(QDir::Files | QDir::Hidden);
+        SqliteDatabase db;
+        QVERIFY2(db.Connect(file), qPrintable(db.ErrorMessage()));
+        QCOMPARE(CategoryName(db, "FR"),
+                 held ? QStringLiteral("Changed") : QStringLiteral("Fruit"));
+        QCOMPARE(QDir(where).entryList(QDir::Files | QDir::Hidden), before);
+    }
+
     // A WAL database read as one unchanging file: a program that opens it, commits and closes
     // it meanwhile leaves its change in its log, beside the file, instead of writing it into
     // the file under the reading; the next connection reads it.
@@ -276,12 +383,13 @@ class TestSqliteOpening : public QObject {
     void fileChangedUnderItsReadingFailsIt_data() { changedFileSizes(); }
     void fileChangedUnderItsReadingFailsIt() {
         QFETCH(QByteArray, padding);
+        QFETCH(bool, sameTime);
         QVERIFY(buildFileAndItsChange("UPDATE Categories SET CategoryName = 'Changed';" + padding,
                                       padding.isEmpty()));
         SqliteDatabase db;
         QVERIFY(db.Connect(path()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
-        QVERIFY(WriteInPlace(path(), Bytes(changed())));
+        QVERIFY(WriteInPlace(path(), Bytes(changed()), sameTime));
         const QString reason = QStringLiteral("another program wrote into the file while it was "
                                               "read, so it couldn't be read steadily");
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("<failed>"));
@@ -298,6 +406,7 @@ class TestSqliteOpening : public QObject {
     void fileChangedUnderItsReadingIsReadAgain_data() { changedFileSizes(); }
     void fileChangedUnderItsReadingIsReadAgain() {
         QFETCH(QByteArray, padding);
+        QFETCH(bool, sameTime);
         QVERIFY(buildFileAndItsChange(
             "UPDATE Categories SET CategoryName = 'Changed' WHERE Category <> 'FR';" + padding,
             padding.isEmpty()));
@@ -305,7 +414,7 @@ class TestSqliteOpening : public QObject {
         QVERIFY(db.Connect(path()));
         QCOMPARE(CategoryName(db, "FR"), QStringLiteral("Fruit"));
         SqliteDatabase shared = db.Share();
-        QVERIFY(WriteInPlace(path(), Bytes(changed())));
+        QVERIFY(WriteInPlace(path(), Bytes(changed()), sameTime));
         QCOMPARE(CategoryName(db, "DA"), QStringLiteral("Changed"));
         QCOMPARE(CategoryName(shared, "CE"), QStringLiteral("Changed"));
         QCOMPARE(db.FirstFailure(), QString());
@@ -313,21 +422,34 @@ class TestSqliteOpening : public QObject {
     }
 
     // A program that holds the database locked for itself: the open fails, as for a database
-    // in the usual rollback mode, and nothing is created beside it.
+    // in the usual rollback mode, and nothing is created beside it. In WAL mode such a program
+    // keeps its log's index in its own memory, so no -shm lies beside a log that may hold its
+    // committed changes: still the lock is what is told.
     void lockedDatabaseIsReported_data() {
         QTest::addColumn<bool>("wal");
-        QTest::newRow("rollback mode") << false;
-        QTest::newRow("WAL mode") << true;
+        QTest::addColumn<QByteArray>("committed");
+        QTest::newRow("rollback mode") << false << QByteArray();
+        QTest::newRow("WAL mode") << true << QByteArray();
+        QTest::newRow("WAL mode, changes committed to its log")
+            << true
+            << QByteArray("PRAGMA wal_autocheckpoint=0; "
+                          "UPDATE Categories SET CategoryName = 'Committed';");
     }
     void lockedDatabaseIsReported() {
         QFETCH(bool, wal);
+        QFETCH(QByteArray, committed);
         if (wal)
             QVERIFY(BuildWalDatabase(path()));
         else
             QVERIFY(nx::test::BuildDatabase(path(), nx::test::FixtureSql()));
         OtherProgram other;
-        QVERIFY(other.start(path(), "PRAGMA locking_mode=EXCLUSIVE;"
+        QVERIFY(
+            other.start(path(), "PRAGMA locking_mode=EXCLUSIVE;" + committed +
                                     "BEGIN EXCLUSIVE; UPDATE Categories SET CategoryName = 'L';"));
+        if (!committed.isEmpty()) {
+            QVERIFY(QFileInfo(path() + "-wal").size() > 0);
+            QVERIFY(!QFile::exists(path() + "-shm"));
+        }
         const QStringList before = files();
         SqliteDatabase db;
         QVERIFY(!db.Connect(path()));

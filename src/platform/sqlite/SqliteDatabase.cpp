@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,9 +23,14 @@ namespace nx {
 namespace {
 
 // How the files this process has open were opened, with the count of their open connections.
+// A WAL database read through its -wal and -shm is held from before the look at them until its
+// last connection closes (see ChooseOpening): closed any earlier, the descriptor would take
+// SQLite's own locks on the file with it.
 struct Opening {
     QByteArray target;
     int flags = 0;
+    bool unchanging = false;
+    int heldFile = -1;
     int connections = 0;
 };
 
@@ -68,8 +74,11 @@ SqliteDatabase::Connection::~Connection() {
     if (unchangingFile >= 0)
         ::close(unchangingFile);
     auto it = LiveOpenings().find(openedPath);
-    if (it != LiveOpenings().end() && --it->connections <= 0)
+    if (it != LiveOpenings().end() && --it->connections <= 0) {
+        if (it->heldFile >= 0)
+            ::close(it->heldFile);
         LiveOpenings().erase(it);
+    }
 }
 
 void SqliteDatabase::Connection::WatchStatementTime() {
@@ -128,7 +137,8 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
                             std::chrono::steady_clock::time_point deadline) {
     QByteArray target = name;
     int flags = SQLITE_OPEN_READONLY;
-    bool walFiles = false;
+    bool unchanging = false;
+    int held = -1;
     const auto live = LiveOpenings().constFind(name);
     if (live != LiveOpenings().cend()) {
         // A connection of this process has the file open: it is opened the same way without a
@@ -141,16 +151,17 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
         }
         target = live->target;
         flags = live->flags;
+        unchanging = live->unchanging;
     } else {
-        const Attempt chosen = ChooseOpening(name, target, flags);
+        const Attempt chosen = ChooseOpening(name, target, flags, unchanging, held);
         if (chosen != Attempt::Opened)
             return chosen;
-        walFiles = !(flags & SQLITE_OPEN_URI);
     }
+    const bool walFiles = live == LiveOpenings().cend() && !unchanging;
     int unchangingFile = -1;
-    if (flags & SQLITE_OPEN_URI) {
+    if (unchanging) {
         bool locked = false;
-        unchangingFile = HoldUnchangingFile(name, locked);
+        unchangingFile = held >= 0 ? std::exchange(held, -1) : HoldUnchangingFile(name, locked);
         if (unchangingFile < 0) {
             error_ = QString::fromLocal8Bit(locked ? "database is locked" : std::strerror(errno));
             return locked ? Attempt::TryAgain : Attempt::Failed;
@@ -161,8 +172,9 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
     if (rc != SQLITE_OK) {
         error_ = QString::fromUtf8(handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc));
         sqlite3_close_v2(handle);
-        if (unchangingFile >= 0)
-            ::close(unchangingFile);
+        for (const int file : {unchangingFile, held})
+            if (file >= 0)
+                ::close(file);
         return Attempt::Failed;
     }
     sqlite3_limit(handle, SQLITE_LIMIT_LENGTH, Limits().valueBytes);
@@ -186,6 +198,9 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
     Opening& opening = LiveOpenings()[name];
     opening.target = target;
     opening.flags = flags;
+    opening.unchanging = unchanging;
+    if (held >= 0)
+        opening.heldFile = held;
     ++opening.connections;
     connection_->openedPath = name;
     // SQLite reads the file lazily: read the schema now so that a file that is not a
@@ -212,26 +227,40 @@ SqliteDatabase::ConnectOnce(const QByteArray& name,
 }
 
 SqliteDatabase::Attempt SqliteDatabase::ChooseOpening(const QByteArray& name, QByteArray& target,
-                                                      int& flags) {
+                                                      int& flags, bool& unchanging, int& held) {
     const Inspection file = Inspect(name);
     if (file.kind == FileKind::Missing || file.kind == FileKind::NotRegular) {
         error_ = file.reason;
         return Attempt::Failed;
     }
-    // A WAL database opened as usual needs its -wal and -shm files, and creates them where it
-    // can: opened immutable, SQLite reads the file alone and creates nothing, which is sound
-    // only while no change waits in a log and no program holds the database.
+    // A WAL database opened as usual needs its -wal and -shm files, creates them where it can
+    // and writes into the -shm, even read-only: the first reader rebuilds it, later ones mark
+    // where they read. With readonly_shm SQLite only reads the -shm, and where no program holds
+    // it, reads the log into its own memory. Opened immutable, SQLite reads the file alone and
+    // creates nothing, which is sound only while no change waits in a log and no program holds
+    // the database.
     if (file.kind == FileKind::Wal) {
-        switch (ChooseWalOpening(ResolvedPath(name), file.writeLocked)) {
+        // Held before the look at the -wal and -shm: the program that closes the database last
+        // removes them only once no other holds it, so they can't go between the look and the
+        // open, which would create the log anew.
+        bool locked = file.writeLocked;
+        if (!locked)
+            held = HoldUnchangingFile(name, locked);
+        switch (ChooseWalOpening(ResolvedPath(name), locked)) {
         case WalOpening::Normal:
+            target = FileUri(name, "readonly_shm=1");
+            flags |= SQLITE_OPEN_URI;
             break;
         case WalOpening::Immutable:
-            target = ImmutableUri(name);
+            target = FileUri(name, "immutable=1");
             flags |= SQLITE_OPEN_URI;
+            unchanging = true;
             break;
         case WalOpening::Refused:
             // A program closing the database removes the log a moment before its index.
             error_ = QStringLiteral("its write-ahead log can't be read without its -shm file");
+            if (held >= 0)
+                ::close(std::exchange(held, -1));
             return Attempt::TryAgain;
         }
     }

@@ -45,8 +45,8 @@ class SqliteDatabase {
     // Opens an existing database file read-only; a missing file fails and is never created.
     // A file that exists but is not a readable database also fails here, and so does anything
     // that is not a regular file (a named pipe, a folder, a device), at once. A database in WAL
-    // mode is read without creating its -wal and -shm files beside it; they are looked for
-    // beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
+    // mode is read without creating or writing its -wal and -shm files beside it; they are looked
+    // for beside the file a symbolic link leads to, where SQLite keeps them. Without them, the file
     // is read as one unchanging file, under a read lock that keeps a program which opens,
     // commits and closes it from writing its log back into it; should the file change all the
     // same, what was read so far is read again from the new file (see ReadAgain), and where it
@@ -98,8 +98,10 @@ class SqliteDatabase {
     // One try at Connect; TryAgain when the failure may be another program's passing commit.
     Attempt ConnectOnce(const QByteArray& name, std::chrono::steady_clock::time_point deadline);
     // Where and how to open the file at `name`, looked at without waiting on it; Failed, with
-    // the reason, when it can't be read.
-    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags);
+    // the reason, when it can't be read. `held`: a descriptor of a WAL database, held for
+    // reading (see HoldUnchangingFile) from before the look at its -wal and -shm.
+    Attempt ChooseOpening(const QByteArray& name, QByteArray& target, int& flags, bool& unchanging,
+                          int& held);
     struct Statement;
     std::optional<RecordSet> Select(Statement statement);
     std::optional<RecordSet> RunStatement(const Statement& statement);

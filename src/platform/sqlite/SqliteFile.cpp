@@ -70,7 +70,8 @@ WalOpening ChooseWalOpening(const QByteArray& path, bool writeLocked) {
     const qint64 log = SizeOf(path + "-wal");
     const bool sharedMemory = SizeOf(path + "-shm") >= 0;
     // Both files there: a program has the database open (or left them), and SQLite reads
-    // the committed changes in the log through them, creating nothing.
+    // the committed changes in the log through them, creating nothing; the -shm is only read
+    // (a log that no program holds is read into memory instead).
     if (log >= 0 && sharedMemory)
         return WalOpening::Normal;
     // Changes in a log without its index can't be read without writing one.
@@ -98,8 +99,8 @@ int HoldUnchangingFile(const QByteArray& path, bool& locked) {
     return fd;
 }
 
-QByteArray ImmutableUri(const QByteArray& path) {
-    return "file:" + path.toPercentEncoding("/") + "?immutable=1";
+QByteArray FileUri(const QByteArray& path, const char* parameter) {
+    return "file:" + path.toPercentEncoding("/") + '?' + parameter;
 }
 
 QByteArray ResolvedPath(const QByteArray& path) {

@@ -20,7 +20,8 @@ struct Inspection {
 // whose open() of a pipe blocks until a writer comes.
 Inspection Inspect(const QByteArray& path);
 
-// How a WAL database can be read without creating anything beside it.
+// How a WAL database can be read without writing anything beside it: through the -wal and -shm
+// files that are there, with the -shm only read; as one unchanging file; or not at all.
 enum class WalOpening { Normal, Immutable, Refused };
 
 WalOpening ChooseWalOpening(const QByteArray& path, bool writeLocked);
@@ -33,8 +34,9 @@ WalOpening ChooseWalOpening(const QByteArray& path, bool writeLocked);
 // such lock leaves the file open without it.
 int HoldUnchangingFile(const QByteArray& path, bool& locked);
 
-// "file:" URI of a path with every character that SQLite would read as syntax escaped.
-QByteArray ImmutableUri(const QByteArray& path);
+// "file:" URI of a path with every character that SQLite would read as syntax escaped, and the
+// query `parameter` ("immutable=1").
+QByteArray FileUri(const QByteArray& path, const char* parameter);
 
 // The file a path names once every symbolic link on the way is followed; SQLite keeps the -wal
 // and -shm files beside it, not beside the link.
