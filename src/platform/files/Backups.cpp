@@ -43,7 +43,7 @@ Descriptor OpenBackupFolder(bool make, QString* reason) {
         return Descriptor();
     }
     if (st.st_uid != ::geteuid()) {
-        *reason = QStringLiteral("The folder belongs to another user.");
+        *reason = QString::fromLatin1(BackupFolderOfAnotherReason);
         return Descriptor();
     }
     // Earlier versions made it readable by everyone.

@@ -25,6 +25,9 @@ namespace nx {
 // hold the only copy of a diet.
 QString BackupFolder();
 
+// Why no backup is made in a cache folder that another user made.
+inline constexpr char BackupFolderOfAnotherReason[] = "The folder belongs to another user.";
+
 // How the names of the backups of one file begin: "<device in hex>-<inode>-".
 QByteArray BackupPrefix(dev_t device, ino_t inode);
 
