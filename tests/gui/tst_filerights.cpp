@@ -631,7 +631,8 @@ class TestFileRights : public QObject {
                  0);
         // The folder as earlier versions made it, readable by everyone.
         const QString inCache = OrdinaryUsersCache + QStringLiteral("/Nutrofex2/");
-        QVERIFY(QDir().mkpath(inCache) && Own(inCache, Nobody, NoGroup, 0755));
+        QVERIFY(QDir(inCache).removeRecursively() && QDir().mkpath(inCache) &&
+                Own(inCache, Nobody, NoGroup, 0755));
         const QString other = QStringLiteral("0-1-abcdef other.nx2");
         QVERIFY(WriteBytes(inCache + other, old) && Own(inCache + other, Nobody, NoGroup, 0600));
         openChanged(Save::Diet, path);
