@@ -187,6 +187,11 @@ void ExchangeBeforeOpening(const char* path, int flags) {
     RealRename()(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
 }
 
+// The mode an open is given only when it may create a file.
+mode_t CreationMode(int flags, va_list args) {
+    return flags & (O_CREAT | __O_TMPFILE) ? va_arg(args, mode_t) : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -265,13 +270,10 @@ ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
 
 int openat64(int folder, const char* path, int flags, ...) {
     static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = CreationMode(flags, args);
+    va_end(args);
     if ((flags & __O_TMPFILE) == __O_TMPFILE && WithoutUnnamedFiles()) {
         errno = EOPNOTSUPP;
         return -1;
@@ -282,13 +284,10 @@ int openat64(int folder, const char* path, int flags, ...) {
 
 int open64(const char* path, int flags, ...) {
     static const auto real = Real<int (*)(const char*, int, ...)>("open64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = CreationMode(flags, args);
+    va_end(args);
     return real(IgnoringCase(AT_FDCWD, path).c_str(), flags, mode);
 }
 
