@@ -185,8 +185,8 @@ class TestBackupNames : public QObject {
             << nx::BackupName("21-3-", key, "Ab12Cd34", name) << nx::BackupTie::Path;
         QTest::newRow("another inode, same path (numbered anew)")
             << nx::BackupName("1f-9-", key, "Ab12Cd34", name) << nx::BackupTie::Path;
-        QTest::newRow("other numbers, the path it was opened as")
-            << nx::BackupName("1f-9-", opened, "Ab12Cd34", "link.nx2") << nx::BackupTie::Path;
+        QTest::newRow("named before exact paths were kept: the path it was opened as")
+            << nx::BackupName("1f-9-", opened, "Ab12Cd", "link.nx2") << nx::BackupTie::Path;
         QTest::newRow("another file of the same name")
             << nx::BackupName("1f-9-", otherKey, "Ab12Cd34", name) << nx::BackupTie::Name;
         QTest::newRow("another file")
