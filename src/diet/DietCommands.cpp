@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -107,14 +108,20 @@ void BindDietToFile(Nutrofex& w, const QString& path, const nx::FileStamp& versi
 }
 
 // A save cut off by a crash or a kill leaves a file that is refused; its earlier content waits
-// in a backup, which the user is pointed to, found by the file or by the path it was opened as.
+// in a backup, which the user is pointed to, found by what the file itself begins with, by the
+// file or by its path. Where none is found, backups of files of its name may still hold it.
 QString Refusal(const QFile& file, const QString& path) {
     QString message = QLatin1String(nx::NotANutrofexFileMessage);
-    const QStringList backups = nx::BackupsOf(file.handle(), path);
-    if (!backups.isEmpty())
+    const nx::FoundBackups backups = nx::BackupsOf(file.handle(), path);
+    if (!backups.ofTheFile.isEmpty())
         message += QStringLiteral("\n\nA save of this file was cut off. Its earlier content "
                                   "waits in:\n") +
-                   backups.join(QLatin1Char('\n'));
+                   backups.ofTheFile.join(QLatin1Char('\n'));
+    else if (!backups.ofItsName.isEmpty())
+        message += QStringLiteral("\n\nNo backup of this very file was found. The earlier "
+                                  "content of files named %1 whose saves were cut off waits in:\n")
+                       .arg(QFileInfo(path).fileName()) +
+                   backups.ofItsName.join(QLatin1Char('\n'));
     return message;
 }
 

@@ -119,6 +119,10 @@ bool DropToOrdinaryUser() {
            ::setresuid(Nobody, Nobody, Nobody) == 0;
 }
 
+// The ordinary user's cache folder, where its backups go: the program uses only a folder of the
+// user's own.
+QString OrdinaryUsersCache;
+
 // Runs `body` in a child process as the ordinary user (also in group Team), with the files it
 // may write limited to `sizeLimit` bytes (0: no limit).
 QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 0,
@@ -126,6 +130,7 @@ QString AsOrdinaryUser(const std::function<QString()>& body, rlim_t sizeLimit = 
     return InChild([&] {
         if (Root && !DropToOrdinaryUser())
             return QStringLiteral("<could not drop to the ordinary user>");
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(OrdinaryUsersCache));
         if (sizeLimit > 0) {
             if (atLimit == AtLimit::Fail)
                 nx::KeepFileSizeLimitFromEndingTheProgram();
@@ -327,8 +332,15 @@ class TestFileRights : public QObject {
         return path;
     }
 
+    // The backups of both users' saves.
     QStringList backups() const {
-        return QDir(cache + QStringLiteral("/Nutrofex2")).entryList(QDir::Files | QDir::Hidden);
+        QStringList both;
+        for (const QString& folder : {cache, OrdinaryUsersCache})
+            both +=
+                QDir(folder + QStringLiteral("/Nutrofex2")).entryList(QDir::Files | QDir::Hidden);
+        both.removeDuplicates();
+        both.sort();
+        return both;
     }
 
     // The diet as if opened from `path` and changed since, on the page the save starts from.
@@ -375,12 +387,11 @@ class TestFileRights : public QObject {
         QVERIFY(home.isValid());
         QVERIFY(dir.isValid());
         QVERIFY(Own(dir.path(), ::geteuid(), ::getegid(), 0755));
-        // The backups of files written in place go to the cache folder, which the ordinary
-        // user must be able to write.
+        // The backups of files written in place go to the cache folder: each user's own.
         cache = dir.filePath(QStringLiteral("cache"));
-        QVERIFY(QDir().mkpath(cache + QStringLiteral("/Nutrofex2")));
-        QVERIFY(Own(cache, ::geteuid(), ::getegid(), 0777));
-        QVERIFY(Own(cache + QStringLiteral("/Nutrofex2"), ::geteuid(), ::getegid(), 0777));
+        OrdinaryUsersCache = Root ? dir.filePath(QStringLiteral("ordinary-cache")) : cache;
+        QVERIFY(QDir().mkpath(cache) && QDir().mkpath(OrdinaryUsersCache));
+        QVERIFY(Own(OrdinaryUsersCache, Nobody, NoGroup, 0755));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
         w = Nutrofex::Instance();
         modals.takeMessages();
@@ -591,49 +602,73 @@ class TestFileRights : public QObject {
     }
 
     // A save ended halfway (here by the file-size signal, as by a crash or a kill) leaves a file
-    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the cache, and
-    // Open Diet says where: first the backup of the very file, then one of its path alone (cut
-    // before the share was mounted again), even when that one is newer. The next good save of
-    // the file, in place or by rename, removes those backups, and only those.
+    // that Open Diet refuses, not a mix of two diets; the earlier content waits in the user's
+    // cache folder, made private, and Open Diet says where: first the backup the cut file's own
+    // first bytes tell, then one of its path alone (cut before the share was mounted again),
+    // even when that one is newer; never another user's file, however it is named. A long name
+    // of several-byte characters gives backup paths that exist. The next good save of the file,
+    // in place or by rename, replaces the cut file: it removes the backup that rescues it, and
+    // only that one.
     void cutWriteInPlaceIsNotOpened_data() {
         QTest::addColumn<bool>("nextByRename");
-        QTest::newRow("the next save in place") << false;
-        QTest::newRow("the next save by rename") << true;
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("the next save in place") << false << "shared.nx2";
+        QTest::newRow("the next save by rename") << true << "shared.nx2";
+        QTest::newRow("a long name of several-byte characters")
+            << false << QString(22, QChar(0x65E5)) + QStringLiteral("a.nx2");
     }
 
     void cutWriteInPlaceIsNotOpened() {
         QFETCH(bool, nextByRename);
+        QFETCH(QString, fileName);
         const QString where = folder(Nobody, NoGroup, 0755);
-        const QString path = where + QStringLiteral("/shared.nx2");
+        const QString path = where + QLatin1Char('/') + fileName;
         const QByteArray old = Document(Old, nx::DocumentForm::Plain);
         QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0666));
         // A second name keeps the file from being replaced by a copy: it is written in place.
         QCOMPARE(::link(QFile::encodeName(path).constData(),
                         QFile::encodeName(where + "/link.nx2").constData()),
                  0);
-        const QString otherBackup = cache + QStringLiteral("/Nutrofex2/0-1-abcdef other.nx2");
-        QVERIFY(WriteBytes(otherBackup, old) && Own(otherBackup, Nobody, NoGroup, 0600));
+        // The folder as earlier versions made it, readable by everyone.
+        const QString inCache = OrdinaryUsersCache + QStringLiteral("/Nutrofex2/");
+        QVERIFY(QDir(inCache).removeRecursively() && QDir().mkpath(inCache) &&
+                Own(inCache, Nobody, NoGroup, 0755));
+        const QString other = QStringLiteral("0-1-abcdef other.nx2");
+        QVERIFY(WriteBytes(inCache + other, old) && Own(inCache + other, Nobody, NoGroup, 0600));
         openChanged(Save::Diet, path);
         const QString shown = AsOrdinaryUser([&] { return saveOver(Save::Diet, path); },
                                              LimitBetweenOldAndNew, AtLimit::Die);
         QVERIFY2(shown.startsWith(QStringLiteral("<child failed")), qPrintable(shown));
         QVERIFY(Bytes(path) != old);
+        QCOMPARE(Identity::Of(inCache).mode, 0700);
         QStringList kept = backups();
         QCOMPARE(kept.size(), 2);
-        kept.removeAll(QStringLiteral("0-1-abcdef other.nx2"));
-        const QString backup = cache + QStringLiteral("/Nutrofex2/") + kept.constFirst();
+        kept.removeAll(other);
+        const QString backup = inCache + kept.constFirst();
         QCOMPARE(Bytes(backup), old);
         const QString ofThePath =
-            cache + QStringLiteral("/Nutrofex2/") +
-            QFile::decodeName(nx::BackupName(nx::BackupPrefix(1, 2),
-                                             nx::BackupPathKey(QFile::encodeName(path)), "Abcdef",
-                                             "shared.nx2"));
+            inCache + QFile::decodeName(nx::BackupName(
+                          nx::BackupPrefix(1, 2),
+                          nx::BackupPathKey(QFile::encodeName(QFileInfo(path).canonicalFilePath())),
+                          "Abcdefgh", QFile::encodeName(fileName)));
         QVERIFY(WriteBytes(ofThePath, "an earlier one") && Own(ofThePath, Nobody, NoGroup, 0600));
         QVERIFY(MoveModificationTime(ofThePath, 60));
+        QStringList left{other, QFileInfo(ofThePath).fileName()};
+        // Another user's file, named as the backup the cut file tells, and newer still.
+        if (Root) {
+            const QByteArray mark = Bytes(path).mid(1, nx::BackupMarkLetters);
+            const QString anothers =
+                inCache + QFile::decodeName(nx::BackupName("1-2-", "0", mark, "other.nx2"));
+            QVERIFY(WriteBytes(anothers, "planted") && MoveModificationTime(anothers, 120));
+            left << QFileInfo(anothers).fileName();
+        }
 
-        const QStringList refusal = nx::test::OpenDietFile(*w, modals, path);
+        const QStringList refusal = nx::test::Parted(AsOrdinaryUser(
+            [&] { return nx::test::Joined(nx::test::OpenDietFile(*w, modals, path)); }));
         QVERIFY2(nx::test::RefusedNaming(refusal, {backup, ofThePath}),
                  qPrintable(refusal.join("\n--\n")));
+        for (const QString& named : {backup, ofThePath})
+            QVERIFY2(QFileInfo::exists(named), qPrintable(named));
 
         if (nextByRename)
             QVERIFY(QFile::remove(where + QStringLiteral("/link.nx2")));
@@ -642,8 +677,54 @@ class TestFileRights : public QObject {
         QCOMPARE(AsOrdinaryUser([&] { return saveOver(Save::Diet, path); }), QString());
         QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Resave));
         QCOMPARE(Identity::Of(path).inode != cut, nextByRename);
-        QCOMPARE(backups(), QStringList{"0-1-abcdef other.nx2"});
-        QVERIFY(QFile::remove(otherBackup));
+        left.sort();
+        QCOMPARE(backups(), left);
+        for (const QString& name : left)
+            QVERIFY(QFile::remove(inCache + name));
+    }
+
+    // Where the cache folder is in a folder others may write, another user may have made the
+    // program's folder there and put files named like backups in it: a save that would write in
+    // place makes no backup there and is refused, the file untouched, and Open Diet names none of
+    // the files in it, even one of the user's own.
+    void aCacheFolderOfAnotherUserIsNeverUsed() {
+        SKIP_UNLESS_ROOT();
+        const QString shared = folder(0, 0, 01777);
+        const QString planted = shared + QStringLiteral("/Nutrofex2");
+        QVERIFY(QDir().mkpath(planted) && Own(planted, 0, 0, 0777));
+        const QString where = folder(Nobody, NoGroup, 0755);
+        const QString path = where + QStringLiteral("/shared.nx2");
+        const QByteArray old = Document(Old, nx::DocumentForm::Plain);
+        QVERIFY(WriteBytes(path, old) && Own(path, Nobody, NoGroup, 0644));
+        QCOMPARE(::link(QFile::encodeName(path).constData(),
+                        QFile::encodeName(where + "/link.nx2").constData()),
+                 0);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        const QByteArray name =
+            nx::BackupName(nx::BackupPrefix(st.st_dev, st.st_ino),
+                           nx::BackupPathKey(QFile::encodeName(path)), "Abcdefgh", "shared.nx2");
+        const QString fake = planted + QLatin1Char('/') + QFile::decodeName(name);
+        QVERIFY(WriteBytes(fake, "planted") && Own(fake, Nobody, NoGroup, 0600));
+        auto inShared = [&](const std::function<QString()>& body) {
+            return AsOrdinaryUser([&] {
+                qputenv("XDG_CACHE_HOME", QFile::encodeName(shared));
+                return body();
+            });
+        };
+
+        openChanged(Save::Diet, path);
+        const QString shown = inShared([&] { return saveOver(Save::Diet, path); });
+        QVERIFY2(shown.endsWith(QLatin1Char('\n') + QLatin1String(nx::BackupFolderOfAnotherReason)),
+                 qPrintable(shown));
+        QCOMPARE(Bytes(path), old);
+        QCOMPARE(Entries(planted), QStringList{QFile::decodeName(name)});
+
+        // Cut off by the rewrite that name's mark tells.
+        QVERIFY(WriteBytes(path, QByteArray("\0Abcdefgh\0estrelbay", 19)));
+        const QString refusal =
+            inShared([&] { return nx::test::Joined(nx::test::OpenDietFile(*w, modals, path)); });
+        QCOMPARE(refusal, QString::fromLatin1(nx::NotANutrofexFileMessage));
     }
 
     // After Open, the diet's file is replaced by another user with a link to root's private diet

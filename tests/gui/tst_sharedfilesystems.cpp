@@ -290,6 +290,18 @@ class TestSharedFileSystems : public QObject {
         return modals.takePrompts().join(QStringLiteral("\n--\n"));
     }
 
+    // The save in a child process, killed by the file-size signal once it writes past the file's
+    // earlier length, as a crash or a kill may end it.
+    QString cutOff(Save save, const QString& path) {
+        const rlim_t between = rlim_t(Bytes(path).size()) + 8;
+        return InChild([&] {
+            const rlimit limit{between, between};
+            ::signal(SIGXFSZ, SIG_DFL);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            return saveOver(save, path);
+        });
+    }
+
   private slots:
     void initTestCase() {
         QVERIFY(home.isValid());
@@ -473,13 +485,7 @@ class TestSharedFileSystems : public QObject {
         QStringList names;
         const QString path = prepare(save, &names);
         const QByteArray old = Bytes(path);
-        const QString killed = InChild([&] {
-            const rlim_t between = rlim_t(old.size()) + 8;
-            const rlimit limit{between, between};
-            ::signal(SIGXFSZ, SIG_DFL);
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return saveOver(save, path);
-        });
+        const QString killed = cutOff(save, path);
         QVERIFY2(killed.startsWith(QStringLiteral("<child failed")), qPrintable(killed));
         QVERIFY2(Bytes(path).startsWith('\0'), Bytes(path).toHex());
         const QStringList backups = BackupsIn(cache);
@@ -507,6 +513,130 @@ class TestSharedFileSystems : public QObject {
             QCOMPARE(Bytes(path), Document(New, nx::DocumentForm::Plain));
         QCOMPARE(Entries(QFileInfo(path).path()), names);
         QCOMPARE(BackupsIn(cache), QStringList());
+    }
+
+    // A save killed while it rewrites the file leaves it cut, the earlier diet in the cache. The
+    // user renames the cut file and saves another diet under its old name, a new file, and saves
+    // that twice more; or another file takes the cut file's numbers (as a file system gives a
+    // freed number to the next new file, or another share mounted at the same place numbers its
+    // files) and is saved twice. None of these saves replaces the cut file: its backup stays,
+    // and Open Diet of the renamed cut file names it.
+    void anotherDietUnderTheCutFilesPathOrNumbersLeavesItsBackup_data() {
+        QTest::addColumn<bool>("sameNumbers");
+        QTest::newRow("under the same path") << false;
+        QTest::newRow("with the same numbers") << true;
+    }
+
+    void anotherDietUnderTheCutFilesPathOrNumbersLeavesItsBackup() {
+        QFETCH(bool, sameNumbers);
+        if (!inProcessUnder(QStringLiteral("smb")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("smb"), dir.path()));
+        QStringList names;
+        const QString path = prepare(Save::DietByRename, &names);
+        const QByteArray old = Bytes(path);
+        QVERIFY2(cutOff(Save::DietByRename, path).startsWith(QStringLiteral("<child failed")),
+                 "the save was not cut off");
+        const QStringList backups = BackupsIn(cache);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + backups.constFirst();
+        const nx::FileStamp cut = nx::StampOfPath(QFile::encodeName(path));
+        const QString where = QFileInfo(path).path();
+        const QString broken = where + QStringLiteral("/diet-broken.nx2");
+        QVERIFY(QFile::rename(path, broken));
+
+        const QString another = sameNumbers ? where + QStringLiteral("/another.nx2") : path;
+        nx::test::SetRows(w->DietList, Other);
+        QCOMPARE(saveOver(Save::DietNew, another), QString());
+        if (sameNumbers) {
+            const nx::FileStamp made = nx::StampOfPath(QFile::encodeName(another));
+            QCOMPARE(made.device, cut.device);
+            qputenv("NX_RENUMBER", "0:" + QByteArray::number(qint64(cut.inode - made.inode)));
+            QCOMPARE(nx::StampOfPath(QFile::encodeName(another)).inode, cut.inode);
+        }
+        for (const Rows& rows : {New, Other}) {
+            nx::test::SetRows(w->DietList, rows);
+            w->SetDirtyLaundry(true);
+            QCOMPARE(saveOver(Save::DietInPlace, another), QString());
+            QCOMPARE(Bytes(another), Document(rows, nx::DocumentForm::Resave));
+        }
+        qunsetenv("NX_RENUMBER");
+        QCOMPARE(BackupsIn(cache), backups);
+        QCOMPARE(Bytes(backup), old);
+        const QStringList shown = nx::test::OpenDietFile(*w, modals, broken);
+        QVERIFY2(nx::test::RefusedNaming(shown, {backup}), qPrintable(shown.join("\n--\n")));
+    }
+
+    // A save cut off through one way to a file, then the share mounted again: Open Diet names
+    // the backup through every way to the same file (a link, the link's target, the name in
+    // other letters' case where the share ignores case), by the mark the cut file begins with
+    // and, where that is lost (a NUL alone, as a write without a mark leaves it), by the file's
+    // exact path. A refused file of the same name elsewhere is told where those backups wait,
+    // not that they are its own.
+    void everyWayToACutFileLeadsToItsBackup_data() {
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<QString>("savedAs"); // under the case's folder
+        QTest::addColumn<QStringList>("openedAs");
+        const QStringList ways{"link.nx2", "files/r03.nx2"};
+        QTest::newRow("saved through a link") << false << "link.nx2" << ways;
+        QTest::newRow("saved through the link's target") << false << "files/r03.nx2" << ways;
+        QTest::newRow("a share that ignores case")
+            << true << "files/R03.nx2" << (ways + QStringList{"files/R03.NX2"});
+    }
+
+    void everyWayToACutFileLeadsToItsBackup() {
+        QFETCH(bool, ignoreCase);
+        QFETCH(QString, savedAs);
+        QFETCH(QStringList, openedAs);
+        if (!inProcessUnder(QStringLiteral("smb")))
+            return;
+        QVERIFY(RulesInForce(QStringLiteral("smb"), dir.path()));
+        const QString where = freshFolder();
+        const QString file = where + QStringLiteral("/files/r03.nx2");
+        QVERIFY(QDir().mkpath(where + QStringLiteral("/files")) &&
+                QDir().mkpath(where + QStringLiteral("/elsewhere")));
+        QVERIFY(WriteBytes(file, Document(Old, nx::DocumentForm::Plain)));
+        QCOMPARE(::symlink("files/r03.nx2", QFile::encodeName(where + "/link.nx2").constData()), 0);
+        if (ignoreCase)
+            qputenv("NX_IGNORE_CASE", "1");
+        const QString saved = where + QLatin1Char('/') + savedAs;
+        nx::test::SetRows(w->DietList, New);
+        w->DietFile = saved;
+        w->DietFileVersion = nx::StampOfPath(QFile::encodeName(saved));
+        w->FileHasGotName = true;
+        w->SetDirtyLaundry(true);
+        QVERIFY2(cutOff(Save::DietByRename, saved).startsWith(QStringLiteral("<child failed")),
+                 "the save was not cut off");
+        QVERIFY2(Bytes(file).startsWith('\0'), Bytes(file).toHex());
+        const QStringList backups = BackupsIn(cache);
+        QCOMPARE(backups.size(), 1);
+        const QString backup = cache + QStringLiteral("/Nutrofex2/") + backups.constFirst();
+        QVERIFY2(backup.endsWith(QStringLiteral(" r03.nx2")), qPrintable(backup));
+
+        qputenv("NX_RENUMBER", "1000");
+        for (const char* mark : {"kept", "lost"}) {
+            if (mark == QLatin1String("lost")) {
+                const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CLOEXEC);
+                const QByteArray text = Document(New, nx::DocumentForm::Resave).mid(1, 16);
+                QCOMPARE(::pwrite(fd, text.constData(), size_t(text.size()), 1), text.size());
+                ::close(fd);
+            }
+            for (const QString& opened : openedAs) {
+                const QStringList shown =
+                    nx::test::OpenDietFile(*w, modals, where + QLatin1Char('/') + opened);
+                QVERIFY2(nx::test::RefusedNaming(shown, {backup}),
+                         qPrintable(QStringLiteral("mark %1, opened as %2:\n")
+                                        .arg(QLatin1String(mark), opened) +
+                                    shown.join("\n--\n")));
+            }
+        }
+        const QString elsewhere = where + QStringLiteral("/elsewhere/r03.nx2");
+        QVERIFY(WriteBytes(elsewhere, Bytes(file)));
+        const QStringList shown = nx::test::OpenDietFile(*w, modals, elsewhere);
+        QVERIFY2(nx::test::RefusedNamingThoseOfItsName(shown, QStringLiteral("r03.nx2"), {backup}),
+                 qPrintable(shown.join("\n--\n")));
+        qunsetenv("NX_RENUMBER");
+        qunsetenv("NX_IGNORE_CASE");
     }
 
     // Another program swaps the file for another one just after the save looked at it: the

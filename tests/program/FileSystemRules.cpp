@@ -10,7 +10,10 @@
 // NX_FILE_SYSTEM=smb1: the same, with the type statfs tells for an SMB1 share (vers=1.0).
 // None of them has unnamed files: O_TMPFILE fails with EOPNOTSUPP.
 // NX_RENUMBER=<n>: every file's device and inode are told n higher, as after a share is mounted
-// again or a FUSE file system numbered its files anew.
+// again or a FUSE file system numbered its files anew; NX_RENUMBER=<d>:<i>: the device d higher,
+// the inode i higher (or lower), so a file can be given the numbers another one had.
+// NX_IGNORE_CASE=1: a last name that names nothing names the entry of its folder that differs
+// from it only in letters' case, as on a share that ignores case.
 // NX_EXCHANGE_AT_OPEN=<a>:<b> swaps the two paths just before the first open of a file named
 // as a's last name (not an O_PATH open), as another program could between a look and an open.
 #include <cerrno>
@@ -23,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
@@ -58,9 +62,57 @@ long SmbFileSystemType() {
 
 template <typename Stat> void Renumber(Stat* st) {
     if (const char* by = std::getenv("NX_RENUMBER")) {
-        st->st_dev += std::strtoul(by, nullptr, 10);
-        st->st_ino += std::strtoul(by, nullptr, 10);
+        char* end = nullptr;
+        const unsigned long long device = std::strtoull(by, &end, 10);
+        const long long inode = *end == ':' ? std::strtoll(end + 1, nullptr, 10) : device;
+        st->st_dev += device;
+        st->st_ino += static_cast<unsigned long long>(inode);
     }
+}
+
+using StatFunction = int (*)(int, const char*, struct stat64*, int);
+using OpenAtFunction = int (*)(int, const char*, int, ...);
+
+StatFunction RealStat() {
+    static const auto real = Real<StatFunction>("fstatat64");
+    return real;
+}
+
+OpenAtFunction RealOpenAt() {
+    static const auto real = Real<OpenAtFunction>("openat64");
+    return real;
+}
+
+// The path with its last name as the folder spells it, where the path names nothing as given.
+std::string IgnoringCase(int folder, const char* path) {
+    if (!path || !*path || !std::getenv("NX_IGNORE_CASE"))
+        return path ? path : "";
+    const int code = errno;
+    struct stat64 st;
+    const std::string whole(path);
+    if (RealStat()(folder, path, &st, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+        errno = code;
+        return whole;
+    }
+    const size_t slash = whole.rfind('/');
+    const std::string where = slash == std::string::npos ? "" : whole.substr(0, slash + 1);
+    const std::string last = whole.substr(where.size());
+    const int listed = RealOpenAt()(folder, where.empty() ? "." : where.c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    std::string found = whole;
+    if (dir) {
+        while (const dirent* entry = ::readdir(dir))
+            if (::strcasecmp(entry->d_name, last.c_str()) == 0) {
+                found = where + entry->d_name;
+                break;
+            }
+        ::closedir(dir);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    errno = code;
+    return found;
 }
 
 using FileKey = std::pair<dev_t, ino_t>;
@@ -133,6 +185,11 @@ void ExchangeBeforeOpening(const char* path, int flags) {
         return;
     done = true;
     RealRename()(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+}
+
+// The mode an open is given only when it may create a file.
+mode_t CreationMode(int flags, va_list args) {
+    return flags & (O_CREAT | __O_TMPFILE) ? va_arg(args, mode_t) : 0;
 }
 
 } // namespace
@@ -213,20 +270,29 @@ ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset) {
 
 int openat64(int folder, const char* path, int flags, ...) {
     static const auto real = Real<int (*)(int, const char*, int, ...)>("openat64");
-    mode_t mode = 0;
-    if (flags & (O_CREAT | __O_TMPFILE)) {
-        va_list args;
-        va_start(args, flags);
-        mode = va_arg(args, mode_t);
-        va_end(args);
-    }
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = CreationMode(flags, args);
+    va_end(args);
     if ((flags & __O_TMPFILE) == __O_TMPFILE && WithoutUnnamedFiles()) {
         errno = EOPNOTSUPP;
         return -1;
     }
     ExchangeBeforeOpening(path, flags);
-    return real(folder, path, flags, mode);
+    return real(folder, IgnoringCase(folder, path).c_str(), flags, mode);
 }
+
+int open64(const char* path, int flags, ...) {
+    static const auto real = Real<int (*)(const char*, int, ...)>("open64");
+    va_list args;
+    va_start(args, flags);
+    const mode_t mode = CreationMode(flags, args);
+    va_end(args);
+    return real(IgnoringCase(AT_FDCWD, path).c_str(), flags, mode);
+}
+
+// The same function under both names the headers may call it by.
+int open(const char* path, int flags, ...) __attribute__((alias("open64")));
 
 // The same function under both names the headers may call it by.
 int openat(int folder, const char* path, int flags, ...) __attribute__((alias("openat64")));
@@ -271,8 +337,7 @@ int fstatfs(int fd, struct statfs* info) __attribute__((alias("fstatfs64")));
 int statfs(const char* path, struct statfs* info) __attribute__((alias("statfs64")));
 
 int fstatat64(int folder, const char* path, struct stat64* info, int flags) {
-    static const auto real = Real<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
-    const int result = real(folder, path, info, flags);
+    const int result = RealStat()(folder, IgnoringCase(folder, path).c_str(), info, flags);
     if (result == 0)
         Renumber(info);
     return result;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -32,13 +33,9 @@ QByteArray ShortUniqueName() {
 }
 
 bool IsCopyName(const char* name) {
-    const QByteArray n(name);
-    if (n.size() != qsizetype(sizeof CopyPrefix - 1 + CopyLetters) || !n.startsWith(CopyPrefix))
-        return false;
-    for (char c : n.mid(sizeof CopyPrefix - 1))
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
-            return false;
-    return true;
+    const QByteArrayView n(name);
+    return n.startsWith(CopyPrefix) &&
+           AreRandomLetters(n.sliced(sizeof CopyPrefix - 1), CopyLetters);
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -79,6 +76,12 @@ QByteArray RandomLetters(int count) {
     for (char& c : random)
         c = letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))];
     return random;
+}
+
+bool AreRandomLetters(QByteArrayView text, int count) {
+    return text.size() == count && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
 }
 
 CopyInFolder::CopyInFolder(int folder, mode_t mode) : folder_(folder) {
@@ -143,11 +146,8 @@ bool CopyInFolder::replace(const QByteArray& name) {
 
 void RemoveAbandonedCopies(int folder) {
     const int code = errno;
-    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    DIR* dir = OpenListing(folder);
     if (!dir) {
-        if (listed >= 0)
-            ::close(listed);
         errno = code;
         return;
     }

@@ -42,4 +42,7 @@ void RemoveAbandonedCopies(int folder);
 // `count` letters and digits picked at random, for names nobody else uses.
 QByteArray RandomLetters(int count);
 
+// Whether `text` is `count` letters and digits, as RandomLetters gives them.
+bool AreRandomLetters(QByteArrayView text, int count);
+
 } // namespace nx

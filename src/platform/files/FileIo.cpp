@@ -15,16 +15,29 @@ bool Descriptor::close() {
 
 namespace {
 
-// The file's content goes in two steps: everything from `from` on, then the bytes before it.
-template <typename WriteRange> bool WriteFirstByteLast(int to, off_t size, WriteRange write) {
-    static constexpr char stand_in = '\0';
+// The file's content goes in two steps: everything after the stand-in, then the bytes it stood
+// in for. The stand-in is short enough to reach the disk in one piece.
+template <typename WriteRange>
+bool WriteFirstBytesLast(int to, off_t size, const QByteArray& mark, WriteRange write) {
     if (size == 0)
         return ::ftruncate(to, 0) == 0 && ::fsync(to) == 0;
-    return WriteAllAt(to, &stand_in, 1, 0) && ::fdatasync(to) == 0 && write(1, size) &&
-           ::ftruncate(to, size) == 0 && ::fsync(to) == 0 && write(0, 1) && ::fsync(to) == 0;
+    const QByteArray nul(1, '\0');
+    const QByteArray standIn = (mark.isEmpty() ? nul : nul + mark + nul).left(qsizetype(size));
+    const off_t head = off_t(standIn.size());
+    return WriteAllAt(to, standIn.constData(), standIn.size(), 0) && ::fdatasync(to) == 0 &&
+           write(head, size) && ::ftruncate(to, size) == 0 && ::fsync(to) == 0 && write(0, head) &&
+           ::fsync(to) == 0;
 }
 
 } // namespace
+
+DIR* OpenListing(int folder) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir && listed >= 0)
+        ::close(listed);
+    return dir;
+}
 
 bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset) {
     while (size > 0) {
@@ -41,17 +54,17 @@ bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset) {
     return true;
 }
 
-bool WriteContent(int to, const QByteArray& bytes) {
-    return WriteFirstByteLast(to, off_t(bytes.size()), [&](off_t begin, off_t end) {
+bool WriteContent(int to, const QByteArray& bytes, const QByteArray& mark) {
+    return WriteFirstBytesLast(to, off_t(bytes.size()), mark, [&](off_t begin, off_t end) {
         return WriteAllAt(to, bytes.constData() + begin, qsizetype(end - begin), begin);
     });
 }
 
-bool CopyContent(int from, int to) {
+bool CopyContent(int from, int to, const QByteArray& mark) {
     struct stat st;
     if (::fstat(from, &st) != 0)
         return false;
-    return WriteFirstByteLast(to, st.st_size, [&](off_t begin, off_t end) {
+    return WriteFirstBytesLast(to, st.st_size, mark, [&](off_t begin, off_t end) {
         char buffer[64 * 1024];
         while (begin < end) {
             const ssize_t n =

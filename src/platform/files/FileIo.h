@@ -4,6 +4,7 @@
 // writes that never leave a file beginning like a complete one.
 #include <QByteArray>
 
+#include <dirent.h>
 #include <sys/types.h>
 #include <utility>
 
@@ -33,14 +34,19 @@ class Descriptor {
     int fd_;
 };
 
+// A listing of the folder a descriptor (O_PATH too) leads to, for readdir and closedir; nullptr
+// where it can't be listed.
+DIR* OpenListing(int folder);
+
 bool WriteAllAt(int fd, const char* data, qsizetype size, off_t offset);
 
-// Makes `to` hold `bytes` and puts it on the disk. The first byte is written last, after the rest
-// is on the disk, and a NUL stands in for it until then: a write cut short (a crash, a power
-// loss) never leaves a file that begins like a complete one.
-bool WriteContent(int to, const QByteArray& bytes);
+// Makes `to` hold `bytes` and puts it on the disk. The first bytes are written last, after the
+// rest is on the disk, and a NUL stands in for them until then (with a `mark`, a NUL, the mark
+// and a NUL): a write cut short (a crash, a power loss) never leaves a file that begins like a
+// complete one, and the mark tells which write it was.
+bool WriteContent(int to, const QByteArray& bytes, const QByteArray& mark = {});
 
 // The same for the content of the file `from`, read in pieces.
-bool CopyContent(int from, int to);
+bool CopyContent(int from, int to, const QByteArray& mark = {});
 
 } // namespace nx

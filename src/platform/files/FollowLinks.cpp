@@ -39,6 +39,31 @@ bool MayFollow(const struct stat& link, const struct stat& folder) {
     return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
+// The names from the root to where the walk stands, as it steps and follows links.
+class Walked {
+  public:
+    explicit Walked(const QByteArray& path) {
+        if (path.startsWith('/'))
+            return;
+        char cwd[PATH_MAX];
+        known_ = ::getcwd(cwd, sizeof cwd) != nullptr;
+        if (known_)
+            names_ = Names(cwd);
+    }
+    void fromRoot() { names_.clear(); }
+    void into(const QByteArray& name) {
+        if (name != "..")
+            names_.append(name);
+        else if (!names_.isEmpty())
+            names_.removeLast();
+    }
+    QByteArray path() const { return known_ ? '/' + names_.join('/') : QByteArray(); }
+
+  private:
+    QList<QByteArray> names_;
+    bool known_ = true;
+};
+
 } // namespace
 
 std::optional<FileInFolder> FollowLinksSafely(const QByteArray& path, QString* reason) {
@@ -48,16 +73,17 @@ std::optional<FileInFolder> FollowLinksSafely(const QByteArray& path, QString* r
     };
     Descriptor folder = OpenFolder(AT_FDCWD, path.startsWith('/') ? "/" : ".");
     QList<QByteArray> rest = Names(path);
+    Walked walked(path);
     int links = 0;
     while (folder.valid()) {
         if (rest.isEmpty())
-            return FileInFolder{std::move(folder), "."};
+            return FileInFolder{std::move(folder), ".", walked.path()};
         const QByteArray name = rest.takeFirst();
         Descriptor entry(::openat(folder.get(), name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
         struct stat st;
         if (!entry.valid() || ::fstat(entry.get(), &st) != 0) {
             if (errno == ENOENT && rest.isEmpty())
-                return FileInFolder{std::move(folder), name};
+                return FileInFolder{std::move(folder), name, walked.path()};
             return fail(errno);
         }
         if (S_ISLNK(st.st_mode)) {
@@ -73,15 +99,18 @@ std::optional<FileInFolder> FollowLinksSafely(const QByteArray& path, QString* r
             const std::optional<QByteArray> target = LinkTarget(entry.get(), st.st_size);
             if (!target)
                 return fail(errno);
-            if (target->startsWith('/'))
+            if (target->startsWith('/')) {
                 folder = OpenFolder(AT_FDCWD, "/");
+                walked.fromRoot();
+            }
             rest = Names(*target) + rest;
         } else if (rest.isEmpty()) {
-            return FileInFolder{std::move(folder), name};
+            return FileInFolder{std::move(folder), name, walked.path()};
         } else if (!S_ISDIR(st.st_mode)) {
             return fail(ENOTDIR);
         } else {
             folder = std::move(entry);
+            walked.into(name);
         }
     }
     return fail(errno);

@@ -16,8 +16,9 @@ inline constexpr char UnsafeLinkReason[] =
 // relative to the folder's descriptor, so a folder swapped for a link since can't send it
 // elsewhere.
 struct FileInFolder {
-    Descriptor folder; // O_PATH
-    QByteArray name;   // never a link when it was looked at; "." or ".." for a folder itself
+    Descriptor folder;     // O_PATH
+    QByteArray name;       // never a link when it was looked at; "." or ".." for a folder itself
+    QByteArray folderPath; // the folder's path without links, as the walk reached it; "" unknown
 };
 
 // The file a path names, every symbolic link in it followed as the kernel follows links when it

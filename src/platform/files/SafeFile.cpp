@@ -2,6 +2,7 @@
 
 #include "platform/files/Backups.h"
 #include "platform/files/CopyInFolder.h"
+#include "platform/files/ExactPath.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileIo.h"
 #include "platform/files/FileLock.h"
@@ -188,23 +189,31 @@ bool RewriteInPlace(const LockedFile& locked, const struct stat& old, const Save
         return false;
     }
     const std::optional<WriteClearedRights> rights = ReadWriteClearedRights(file, old);
-    Backup backup(file, old, target.path, target.place.name);
-    if (!rights || !backup.error().isEmpty()) {
-        *error = rights ? backup.error() : ErrnoText(errno);
+    if (!rights) {
+        *error = ErrnoText(errno);
         return false;
     }
-    const bool written = WriteContent(file, bytes);
+    // Named by the path every way to the file resolves to; where that can't be told, as it was
+    // given.
+    const QByteArray exact = ExactPathOf(target.place);
+    Backup backup(file, old, exact.isEmpty() ? target.path : exact);
+    if (!backup.error().isEmpty()) {
+        *error = backup.error();
+        return false;
+    }
+    // Until the new content is whole, the file's first bytes say which backup rescues it.
+    const bool written = WriteContent(file, bytes, backup.mark());
     const int code = errno;
     // Wherever the user may set them; elsewhere the kernel's clearing stands.
     (void)SetWriteClearedRights(file, *rights);
     if (written) {
         check.written(file, bytes);
-        RemoveBackupsOf(target.path, old);
+        backup.remove();
         return true;
     }
     *error = ErrnoText(code);
     // Put the earlier content back; keep the backup when even that fails.
-    if (CopyContent(backup.fd(), file)) {
+    if (CopyContent(backup.fd(), file, backup.mark())) {
         backup.remove();
         (void)SetWriteClearedRights(file, *rights);
     } else {
@@ -243,17 +252,22 @@ Outcome SaveIn(const SaveTarget& target, const QByteArray& bytes, const VersionC
         return Outcome::Again;
     if (check.changed(FileStamp::Of(now), file))
         return Outcome::Changed;
+    // A file an earlier rewrite cut off: once it is replaced, what rescued it is of no more use.
+    // Any other backup stays, whatever its file's name or numbers: it may be the only copy left.
+    const QByteArray cut = CutMarkOf(file);
     switch (ReplaceByRename(place, file, old, bytes, check, reason)) {
     case Replaced::Yes:
-        RemoveBackupsOf(target.path, old);
+        RemoveBackupsOfCut(cut);
         return Outcome::Saved;
     case Replaced::Failed:
         return Outcome::Failed;
     case Replaced::NotThisWay:
         break;
     }
-    return RewriteInPlace(locked, old, target, bytes, check, reason) ? Outcome::Saved
-                                                                     : Outcome::Failed;
+    if (!RewriteInPlace(locked, old, target, bytes, check, reason))
+        return Outcome::Failed;
+    RemoveBackupsOfCut(cut);
+    return Outcome::Saved;
 }
 
 SaveResult Save(const QString& path, const QByteArray& bytes, const VersionCheck& check,
