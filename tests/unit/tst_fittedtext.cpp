@@ -135,13 +135,13 @@ class TestFittedText : public QObject {
     void aToolTipIsBrokenIntoLinesThatFit() {
         const QString digits = QString(302, '9');
         for (const QString& text : {digits, LongName}) {
-            const QStringList lines = nx::WrappedText(font, text, 300).split('\n');
+            const QStringList lines = nx::WrappedText(font, text, QSize(300, 1000)).split('\n');
             QVERIFY(lines.size() > 1);
             for (const QString& line : lines)
                 QVERIFY(QFontMetricsF(font).horizontalAdvance(line) <= 300);
             QCOMPARE(lines.join(QString()).remove(' '), QString(text).remove(' '));
         }
-        QCOMPARE(nx::WrappedText(font, QStringLiteral("Apple, raw"), 300),
+        QCOMPARE(nx::WrappedText(font, QStringLiteral("Apple, raw"), QSize(300, 1000)),
                  QStringLiteral("Apple, raw"));
     }
 };
