@@ -111,7 +111,9 @@ QString ScreenLine(const QString& text) {
         for (const QScreen* screen : QGuiApplication::screens())
             widest = qMax<qreal>(widest, screen->geometry().width());
     const qsizetype most = MostShown(widest > 0 ? widest : ScreenWidthUnknown);
-    return text.size() <= most ? text : StartOf(text, most) + Ellipsis;
+    if (text.size() <= 2 * most)
+        return text;
+    return StartOf(text, most) + Ellipsis + EndOf(text, most);
 }
 
 QString ElidedText(const QFont& font, const QString& text, qreal room, Qt::TextElideMode elide) {

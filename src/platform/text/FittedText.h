@@ -17,8 +17,9 @@ namespace nx {
 // The most characters a line `room` pixels wide can show.
 qsizetype MostShown(qreal room);
 
-// The text as one line of the widest screen could show it: whole, or its start and "…". For a
-// room not known yet: the entries of a pop-up list, the size a cell asks for.
+// The text as a line of the widest screen could show it, cut at its end or in its middle: whole,
+// or its start, "…" and its end. For a room not known yet: the entries of a pop-up list, the
+// size a cell or a heading asks for.
 QString ScreenLine(const QString& text);
 
 // One line of `room` pixels. A text is cut where `elide` says: at its end for a name, in its
