@@ -127,6 +127,7 @@ void RegisterLongTexts(int repetitions) {
         Measure(state, [&] {
             // What Qt measures of the headings is worked out again after a change of them.
             list->SetHeading(0, list->Heading(0));
+            list->horizontalHeader()->sizeHint();
             list->horizontalHeader()->viewport()->repaint();
             list->viewport()->repaint();
         });
