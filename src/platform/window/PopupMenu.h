@@ -6,9 +6,9 @@
 namespace nx {
 
 // A pop-up menu whose Change handler runs when the user chooses an entry and, synchronously,
-// whenever code sets ListIndex, even to the entry already chosen. An entry longer than a screen
-// shows shows its start and "…", and keeps its whole text for Text and List; the chosen entry
-// too wide for the field shows cut with "…", never through a letter.
+// whenever code sets ListIndex, even to the entry already chosen. An entry longer than a line of
+// the screen can show is listed as its start, "…" and its end, and keeps its whole text for Text
+// and List; the chosen entry too wide for the field shows cut with "…", never through a letter.
 class PopupMenu : public QComboBox {
     Q_OBJECT
   public:
