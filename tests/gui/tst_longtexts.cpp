@@ -130,7 +130,7 @@ QString TipWithin(const char* what, QWidget* widget, QPoint at) {
     return nx::test::ToolTipOnHover(widget, at);
 }
 
-// A tool tip of a long text shows as many lines as the screen holds, the last cut with "…".
+// A tool tip of a long text stays within the screen's lines and shows its start cut with "…".
 bool TipOfLongText(const QString& text, const QString& tip) {
     const int lines = QGuiApplication::primaryScreen()->availableSize().height() /
                       QFontMetrics(QToolTip::font()).lineSpacing();
@@ -200,8 +200,11 @@ class TestLongTexts : public QObject {
         const QString whole = chooser->List(entry);
         QCOMPARE(whole, "LA " + Text(CategoryA, LongText));
 
-        Within("opening the chooser", w, [&] { QTest::mouseClick(chooser, Qt::LeftButton); });
         QAbstractItemView* popup = chooser->view();
+        Within("opening the chooser", w, [&] {
+            QTest::mouseClick(chooser, Qt::LeftButton);
+            popup->window()->repaint();
+        });
         QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
         QStringList drawn;
         for (const nx::test::DrawnText& d : nx::test::DrawnTexts(*popup->viewport()))
