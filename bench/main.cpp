@@ -4,6 +4,7 @@
 #include "FoodCatalogue.h"
 #include "GenerateDiet.h"
 #include "GenerateFoodDatabase.h"
+#include "LongTexts.h"
 #include "Report.h"
 #include "SqlBaseline.h"
 
@@ -403,6 +404,7 @@ int main(int argc, char** argv) {
         return PeakMemoryRun();
 
     RegisterAll(options);
+    RegisterLongTexts(options.repetitions);
     MedianCollector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 #include "fooddb/FoodDatabase.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/lists/ListBox.h"
+#include "platform/text/FittedText.h"
 
 #include <QFontMetricsF>
 
@@ -28,13 +29,14 @@ QStringList NutrientHeadings(const nx::ListBox& analysis, const nx::RecordSet& n
 }
 
 // Heads one Nutrient Data column per nutrient, each as wide as its heading plus 10 design
-// pixels, as far as the table has columns.
+// pixels, as far as the table has columns. A heading longer than a line of the screen is
+// measured as far as such a line reaches.
 void LayOutNutrientColumns(nx::ListBox& analysis, const QStringList& headings) {
     // The heading is measured in the table's own font.
     const QFontMetricsF metrics(analysis.font());
     for (int j = 0; j < headings.size(); ++j) {
-        analysis.SetColumnWidth(FirstNutrientColumn + j,
-                                int(metrics.horizontalAdvance(headings[j])) + analysis.Scaled(10));
+        const qreal width = metrics.horizontalAdvance(nx::ScreenLine(headings[j]));
+        analysis.SetColumnWidth(FirstNutrientColumn + j, int(width) + analysis.Scaled(10));
         analysis.SetHeading(FirstNutrientColumn + j, headings[j]);
     }
 }

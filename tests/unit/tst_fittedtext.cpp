@@ -1,6 +1,8 @@
 // What a text shows in a room too small for it: a number as # marks, any other text cut with
 // "…" at its end, in its middle (a path) or on the last line that fits (a wrapped text); and a
-// tool tip's text broken into lines no wider than the screen.
+// tool tip's text broken into lines no wider than the screen. A text of megabytes is laid out
+// only as far as its room reaches, and shows as the whole text would.
+#include "ShapedText.h"
 #include "platform/text/FittedText.h"
 #include "platform/text/TextNumber.h"
 
@@ -16,6 +18,23 @@ constexpr QChar Ellipsis(0x2026);
 const QString LongName = QStringLiteral(
     "Fish, freshwater, trout, rainbow, farmed, fillet, skin on, baked without added fat or salt, "
     "served with lemon juice and chopped parsley, from a supermarket pack");
+
+// Whether `shown`, blanks aside, is the start of `text`.
+bool StartsAs(const QString& text, QString shown) {
+    return QString(text).remove(' ').startsWith(shown.remove(' '));
+}
+
+// `piece` repeated to `length` characters or one more, so that no surrogate pair is split.
+QString Repeated(const QString& piece, qsizetype length) {
+    QString text = piece.repeated(length / piece.size() + 1);
+    text.truncate(length);
+    if (text.back().isHighSurrogate())
+        text += piece[text.size() % piece.size()];
+    return text;
+}
+
+// Four megabytes: the longest text a food database may hold, and more.
+constexpr qsizetype Megabytes4 = 4 << 20;
 
 } // namespace
 
@@ -131,17 +150,109 @@ class TestFittedText : public QObject {
             QCOMPARE(fitted.lines.join(' '), text);
     }
 
+    // Cut from its start (and end) alone, a long text shows what Qt cuts the whole text to, in
+    // every script: joined letters, pairs of surrogates, marks over letters, both directions.
+    void aLongTextShowsAsTheWholeTextWould_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<Qt::TextElideMode>("elide");
+        const qsizetype length = 20000;
+        QTest::newRow("words") << Repeated("Pear, raw, peeled and sliced, ", length) << 300
+                               << Qt::ElideRight;
+        QTest::newRow("one word") << QString(length, 'W') << 300 << Qt::ElideRight;
+        QTest::newRow("narrow letters") << Repeated("il.", length) << 1000 << Qt::ElideRight;
+        QTest::newRow("a path in its middle")
+            << "/home/user" + Repeated("/Nutrition plans", length) + "/Week plan.nx2" << 500
+            << Qt::ElideMiddle;
+        QTest::newRow("Arabic") << Repeated(u"تفاح أحمر طازج "_qs, length) << 300 << Qt::ElideRight;
+        QTest::newRow("Chinese") << Repeated(u"苹果生的"_qs, length) << 300 << Qt::ElideRight;
+        QTest::newRow("surrogate pairs") << Repeated(u"🍎🍐 𝔸𝔹"_qs, length) << 300 << Qt::ElideRight;
+        QTest::newRow("surrogate pairs in the middle")
+            << Repeated(u"🍎🍐 𝔸𝔹"_qs, length) << 300 << Qt::ElideMiddle;
+        QTest::newRow("marks over letters")
+            << Repeated(u"Tie\u0302\u0301ng Vie\u0323\u0302t "_qs, length) << 300 << Qt::ElideRight;
+        QTest::newRow("both directions")
+            << Repeated(u"Apple تفاح "_qs, length) << 300 << Qt::ElideRight;
+    }
+
+    void aLongTextShowsAsTheWholeTextWould() {
+        QFETCH(QString, text);
+        QFETCH(int, room);
+        QFETCH(Qt::TextElideMode, elide);
+        const QString whole = QFontMetricsF(font).elidedText(text, elide, room);
+        QVERIFY(whole.size() < text.size());
+        QCOMPARE(nx::FittedText(font, text, room, elide), whole);
+        QCOMPARE(nx::ElidedText(font, text, room, elide), whole);
+    }
+
+    // However long a text, what shows it lays out no more than its room could show a few times
+    // over, at a character a pixel; and it shows cut, never as the whole text.
+    void aTextOfMegabytesIsLaidOutAsFarAsItsRoomReaches_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("number");
+        QTest::newRow("words") << Repeated("Pear, raw, peeled and sliced, ", Megabytes4) << false;
+        QTest::newRow("one word") << QString(Megabytes4, 'W') << false;
+        QTest::newRow("digits") << QString(Megabytes4, '7') << true;
+        QTest::newRow("blanks between two words")
+            << "Pear" + QString(Megabytes4, ' ') + "raw" << false;
+        QTest::newRow("characters of no width") << QString(Megabytes4, QChar(0x200B)) << false;
+    }
+
+    void aTextOfMegabytesIsLaidOutAsFarAsItsRoomReaches() {
+        QFETCH(QString, text);
+        QFETCH(bool, number);
+        const QFontMetrics fm(font);
+        const QSize room(300, fm.height() + 3 * fm.lineSpacing());
+        const qint64 most = 4 * room.width() * 4;
+
+        const auto shown = [&](const char* what, auto call) {
+            const nx::test::ShapingBudget budget(QString::fromLatin1(what), most);
+            return call();
+        };
+        const QString line = shown("a line", [&] { return nx::FittedText(font, text, 300); });
+        const QString path =
+            shown("a path", [&] { return nx::FittedText(font, text, 300, Qt::ElideMiddle); });
+        const nx::FittedLines lines =
+            shown("lines", [&] { return nx::FitLines(font, text, room); });
+        const QStringList tip =
+            shown("a tool tip", [&] { return nx::WrappedText(font, text, room); }).split('\n');
+        const QString entry = shown("an entry", [&] { return nx::ScreenLine(text); });
+
+        QVERIFY(lines.cut);
+        if (number) {
+            QCOMPARE(line, QString(line.size(), '#'));
+            QCOMPARE(lines.lines, QStringList{line});
+        } else {
+            QVERIFY2(line.endsWith(Ellipsis) && StartsAs(text, line.chopped(1)), qPrintable(line));
+            const qsizetype mark = path.indexOf(Ellipsis);
+            QVERIFY2(mark >= 0 && StartsAs(text, path.left(mark)) &&
+                         text.endsWith(path.mid(mark + 1)),
+                     qPrintable(path));
+            QVERIFY(lines.lines.size() <= 4);
+            QVERIFY2(lines.lines.last().endsWith(Ellipsis), qPrintable(lines.lines.last()));
+            QVERIFY(StartsAs(text, lines.lines.join(QString()).chopped(1)));
+        }
+        // The tip breaks a number too, and holds as many lines as its room.
+        QCOMPARE(tip.size(), number ? 4 : lines.lines.size());
+        QVERIFY2(tip.last().endsWith(Ellipsis), qPrintable(tip.last()));
+        for (const QString& l : tip)
+            QVERIFY2(QFontMetricsF(font).horizontalAdvance(l) <= room.width(), qPrintable(l));
+        const qsizetype mark = entry.indexOf(Ellipsis);
+        QVERIFY(entry.size() < text.size() && mark > 0);
+        QVERIFY(StartsAs(text, entry.left(mark)) && text.endsWith(entry.mid(mark + 1)));
+    }
+
     // A tool tip's text: lines no wider than the room, which read as the whole text.
     void aToolTipIsBrokenIntoLinesThatFit() {
         const QString digits = QString(302, '9');
         for (const QString& text : {digits, LongName}) {
-            const QStringList lines = nx::WrappedText(font, text, 300).split('\n');
+            const QStringList lines = nx::WrappedText(font, text, QSize(300, 1000)).split('\n');
             QVERIFY(lines.size() > 1);
             for (const QString& line : lines)
                 QVERIFY(QFontMetricsF(font).horizontalAdvance(line) <= 300);
             QCOMPARE(lines.join(QString()).remove(' '), QString(text).remove(' '));
         }
-        QCOMPARE(nx::WrappedText(font, QStringLiteral("Apple, raw"), 300),
+        QCOMPARE(nx::WrappedText(font, QStringLiteral("Apple, raw"), QSize(300, 1000)),
                  QStringLiteral("Apple, raw"));
     }
 };

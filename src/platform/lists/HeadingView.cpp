@@ -1,9 +1,9 @@
 #include "platform/lists/HeadingView.h"
 
 #include "platform/lists/VisiblePart.h"
+#include "platform/text/FittedText.h"
 #include "platform/window/WholeTextTip.h"
 
-#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyleOption>
 
@@ -43,9 +43,27 @@ void HeadingView::initStyleOptionForIndex(QStyleOptionHeader* option, int logica
     QStyleOptionHeader section = *option;
     section.rect = sectionInView(logicalIndex);
     const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
-    option->text = QFontMetricsF(font()).elidedText(option->text, Qt::ElideRight, room);
+    option->text = ElidedText(font(), option->text, room, Qt::ElideRight);
     if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option))
         v2->textElideMode = Qt::ElideNone;
+}
+
+QSize HeadingView::sectionSizeFromContents(int logicalIndex) const {
+    const QString heading =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QString shown = ScreenLine(heading);
+    if (shown == heading)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // Qt's own measures the whole heading; no section is wider than the widest screen. As Qt's,
+    // in the bold font a heading may be drawn in.
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    option.section = logicalIndex;
+    QFont bold = font();
+    bold.setBold(true);
+    option.fontMetrics = QFontMetrics(bold);
+    option.text = shown;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this);
 }
 
 bool HeadingView::viewportEvent(QEvent* event) {

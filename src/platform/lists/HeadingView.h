@@ -15,6 +15,7 @@ class HeadingView final : public QHeaderView {
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override;
     bool viewportEvent(QEvent* event) override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
   private:
     // Where a column's section is drawn: the part of it in view.

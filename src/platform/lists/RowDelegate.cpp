@@ -61,6 +61,11 @@ QRect CellInView(const QRect& cell, const QString& text, const QRect& view) {
     return shown;
 }
 
+// A line feed shows as a line separator, as Qt's own delegate shows it.
+QString WithLineSeparators(QString text) {
+    return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
 } // namespace
 
 RowDelegate::RowDelegate(ListBox* list) : QStyledItemDelegate(list), list_(list) {}
@@ -79,7 +84,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         paintDecimal(painter, opt, index.column());
         return;
     }
-    opt.text = FittedText(opt.font, opt.text, textRoom(opt));
+    opt.text = WithLineSeparators(FittedText(opt.font, opt.text, textRoom(opt)));
     StyleOf(opt)->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
 }
 
@@ -98,7 +103,7 @@ void RowDelegate::paintDecimal(QPainter* painter, QStyleOptionViewItem opt, int 
     painter->setClipRect(opt.rect);
     painter->drawText(
         QRect(place.x, opt.rect.top(), opt.rect.right() - place.x + 1, opt.rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter, place.shown);
+        Qt::AlignLeft | Qt::AlignVCenter, WithLineSeparators(place.shown));
     painter->restore();
 }
 
@@ -119,7 +124,23 @@ bool RowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
-int RowDelegate::textRoom(const QStyleOptionViewItem& opt) const {
+QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    // Qt's own measures the whole text; no column is wider than the widest screen.
+    opt.text = WithLineSeparators(ScreenLine(opt.text));
+    return StyleOf(opt)->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+}
+
+QString RowDelegate::displayText(const QVariant& value, const QLocale&) const {
+    // Qt's own copies the whole text to turn its line feeds into line separators: paint() does
+    // that to the part it shows.
+    return value.toString();
+}
+
+int RowDelegate::textRoom(QStyleOptionViewItem opt) const {
+    // The style measures the text to place it; a line of the screen places it alike.
+    opt.text = ScreenLine(opt.text);
     const QRect text = StyleOf(opt)->subElementRect(QStyle::SE_ItemViewItemText, &opt, opt.widget);
     return text.width() - 2 * TextMargin(opt);
 }

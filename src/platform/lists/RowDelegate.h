@@ -17,10 +17,12 @@ class RowDelegate final : public QStyledItemDelegate {
                const QModelIndex& index) const override;
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QString displayText(const QVariant& value, const QLocale& locale) const override;
 
   private:
     void paintDecimal(QPainter* painter, QStyleOptionViewItem opt, int column) const;
-    int textRoom(const QStyleOptionViewItem& opt) const;
+    int textRoom(QStyleOptionViewItem opt) const;
 
     ListBox* list_;
 };

@@ -1,7 +1,11 @@
 #include "platform/window/PopupMenu.h"
 
+#include "platform/text/FittedText.h"
+
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace nx {
 
@@ -12,6 +16,17 @@ PopupMenu::PopupMenu(QWidget* parent) : QComboBox(parent) {
         if (onChange)
             onChange();
     });
+}
+
+void PopupMenu::AddRow(const QString& text) {
+    // The list and its sizes lay out what the entry shows, never a text of megabytes.
+    const QString shown = ScreenLine(text);
+    addItem(shown, shown != text ? QVariant(text) : QVariant());
+}
+
+QString PopupMenu::List(int index) const {
+    const QVariant whole = itemData(index);
+    return whole.isValid() ? whole.toString() : itemText(index);
 }
 
 void PopupMenu::DeleteAllRows() {
@@ -27,6 +42,14 @@ void PopupMenu::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QComboBox::keyPressEvent(event);
+}
+
+void PopupMenu::initStyleOption(QStyleOptionComboBox* option) const {
+    QComboBox::initStyleOption(option);
+    // The style draws the text a pixel inside the field.
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, option, QStyle::SC_ComboBoxEditField, this);
+    option->currentText = FittedText(font(), option->currentText, field.width() - 2);
 }
 
 void PopupMenu::SetListIndex(int index) {

@@ -18,8 +18,8 @@ void ShowWholeText(const QPoint& globalPos, const QString& text, QWidget* widget
     // The tip's label keeps this margin on each side of its text, and is one pixel wider.
     const int margin =
         1 + widget->style()->pixelMetric(QStyle::PM_ToolTipLabelFrameWidth, nullptr, widget);
-    const int width = screen->availableGeometry().width() - 2 * margin - 1;
-    QToolTip::showText(globalPos, WrappedText(QToolTip::font(), text, width), widget, rect);
+    const QSize room = screen->availableGeometry().size() - QSize(2 * margin + 1, 2 * margin + 1);
+    QToolTip::showText(globalPos, WrappedText(QToolTip::font(), text, room), widget, rect);
 }
 
 } // namespace nx
