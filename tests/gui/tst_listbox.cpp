@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -799,6 +800,26 @@ class TestListBox : public QObject {
             QCOMPARE(int(at.x()) + fm.horizontalAdvance(whole), cell.right() - 40);
         }
         QCOMPARE(nx::test::ToolTipOf(list, 0, 1), cut ? value : QString());
+    }
+
+    // A name from a database or a file that looks like markup shows in its tip as typed: no bold,
+    // no picture loaded, nothing of it hidden.
+    void tipShowsMarkupAsTyped() {
+        nx::ListBox list;
+        list.SetColumnCount(1);
+        list.resize(120, 100);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const QString value = QStringLiteral("<b>Dal</b> & <img src=\"x.png\"> rice, cooked");
+        list.AddRow(QStringList{value});
+
+        const QString tip = nx::test::ToolTipOf(list, 0, 0);
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip))
+            shown.setHtml(tip);
+        else
+            shown.setPlainText(tip);
+        QCOMPARE(shown.toPlainText(), value);
     }
 
     // A value too wide for its cell is never shown as part of itself, in any alignment: a
