@@ -85,7 +85,7 @@ void ListModel::setCell(int row, int column, const QString& text) {
 }
 
 void ListModel::appendRow(Row cells) {
-    insertRow(int(rows_.size()), std::move(cells));
+    insertRow(rowCount(), std::move(cells));
 }
 
 void ListModel::insertRow(int at, Row cells) {
