@@ -76,14 +76,13 @@ class TestDietLimits : public QObject {
     }
 
     void init() {
-        w->DietList->DeleteAllRows();
-        w->FoodList->DeleteAllRows();
         w->Amount->SetText(QString());
         w->gm->setChecked(true);
         w->SetDirtyLaundry(false);
     }
 
-    // Rows of tens of megabytes are never left for a later paint.
+    // Each test starts from empty lists, and rows of tens of megabytes are never left for a
+    // later paint.
     void cleanup() {
         w->DietList->DeleteAllRows();
         w->FoodList->DeleteAllRows();
