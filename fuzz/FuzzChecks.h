@@ -41,8 +41,9 @@ inline DietReading ReadDietWithin(const QByteArray& bytes, const DietLimits& lim
 }
 
 // Reading never fails on junk and holds no more than the limits; what it accepts writes in
-// either form and reads back as the same number of rows, a second write gives the same bytes as
-// the first, and what the program itself writes opens again within the same limits.
+// either form and with either line end, and reads back as the same number of rows; a second
+// write gives the same bytes as the first; what the program itself writes opens again within
+// the same limits; and each row is as long as the program measures it.
 inline QString CheckDietDocumentWithin(QByteArrayView bytes, const DietLimits& limits) {
     const DietReading reading = ReadDietWithin(bytes.toByteArray(), limits);
     if (reading.result != DietReading::Result::Read)
@@ -50,38 +51,37 @@ inline QString CheckDietDocumentWithin(QByteArrayView bytes, const DietLimits& l
     const QList<DietRowCells>& rows = reading.rows;
     if (bytes.size() > limits.documentBytes || rows.size() > limits.rows)
         return Failure("a document past a limit is read");
-    for (const DietRowCells& row : rows) {
+    for (const DietRowCells& row : rows)
         if (row.size() != 5)
             return Failure("a row without five cells", QString::number(row.size()));
-        const QByteArray line =
-            WriteDietDocument({row}, DocumentForm::Resave, "\n")
-                .mid(qsizetype(sizeof DietSignatureLine1 + sizeof DietSignatureLine2))
-                .chopped(1);
-        if (DietRowLineBytes(row) != line.size())
-            return Failure(
-                "a row's length is not the length written",
-                QStringLiteral("%1, not %2").arg(DietRowLineBytes(row)).arg(line.size()));
-        if (line.size() > limits.rowBytes)
-            return Failure("a row past the row limit is read");
-    }
     DietLimits roomier = limits;
     roomier.documentBytes *= 2; // room for another line end
     for (DocumentForm form : {DocumentForm::Plain, DocumentForm::Resave}) {
-        const QByteArray own = WriteDietDocument(rows, form);
-        const DietReading again = ReadDietWithin(own, limits);
-        if (again.result != DietReading::Result::Read)
-            return Failure("a document the program writes does not open again",
-                           DietLimitReason(again.limit, again.line, limits));
         for (const QByteArray& lineEnd : {QByteArray("\n"), QByteArray("\r\n")}) {
             const QByteArray written = WriteDietDocument(rows, form, lineEnd);
-            const DietReading reread = ReadDietWithin(written, roomier);
+            const bool own = lineEnd == PlatformLineEnd;
+            const DietReading reread = ReadDietWithin(written, own ? limits : roomier);
             if (reread.result != DietReading::Result::Read)
-                return Failure("a written document is refused");
+                return Failure(own ? "a document the program writes does not open again"
+                                   : "a written document is refused",
+                               DietLimitReason(reread.limit, reread.line, limits));
             if (reread.rows.size() != rows.size())
                 return Failure("rows lost or gained in a round trip",
                                QStringLiteral("%1 -> %2").arg(rows.size()).arg(reread.rows.size()));
             if (WriteDietDocument(reread.rows, form, lineEnd) != written)
                 return Failure("a second round trip changes the document");
+            if (form != DocumentForm::Resave || lineEnd != "\n")
+                continue;
+            const QList<QByteArray> lines = written.chopped(1).split('\n').mid(2);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (DietRowLineBytes(rows[r]) != lines.value(r).size())
+                    return Failure("a row's length is not the length written",
+                                   QStringLiteral("%1, not %2")
+                                       .arg(DietRowLineBytes(rows[r]))
+                                       .arg(lines.value(r).size()));
+                if (lines.value(r).size() > limits.rowBytes)
+                    return Failure("a row past the row limit is read");
+            }
         }
     }
     return {};
