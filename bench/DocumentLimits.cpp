@@ -117,11 +117,16 @@ void ResetPeak() {
         refs.write("5");
 }
 
-struct Analysis {
+// What a child shows after it opened its document: one analysis, as turning to "Analyse Diet"
+// with its button chosen shows it (Nutrient Data is worked out for every one), or the export.
+constexpr char StepSetting[] = "NX_BENCH_STEP";
+constexpr char ExportStep[] = "ExportTable";
+
+struct Step {
     const char* label;
-    const char* button;
+    const char* name; // the radio button, or the export
 };
-const Analysis Analyses[] = {
+const Step Steps[] = {
     {"Nutrient Data (turn to Analyse Diet)", "AnalyseDiet"},
     {"Meal Summary", "AnalyseMealSummary"},
     {"Meal Averages", "AnalyseMealAverages"},
@@ -129,7 +134,31 @@ const Analysis Analyses[] = {
     {"Daily Average", "AnalyseDailyAverage"},
     {"FoodGroups as Amounts", "AnalyseFoodGroupsAsAmounts"},
     {"FoodGroups as %", "AnalyseFoodGroupsAsPercentages"},
+    {"Export table (Nutrient Data), after turning to it", ExportStep},
 };
+
+// Runs this program on a document, showing `step` after it when there is one; the lines it
+// printed, or none when it failed.
+QStringList RunChild(const QString& path, const QString& step) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(StepSetting), step);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--document-limit=") + path});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+}
+
+// The fields of the first line that begins with `tag`.
+QStringList Fields(const QStringList& lines, const QString& tag) {
+    for (const QString& line : lines)
+        if (line.startsWith(tag + QLatin1Char('\t')))
+            return line.split(QLatin1Char('\t'));
+    return {};
+}
 
 } // namespace
 
@@ -141,80 +170,69 @@ int OpenDocumentAtALimit(Nutrofex& window, BenchModals& modals, const QString& p
     timer.start();
     window.OpenDiet();
     const double openMs = timer.nsecsElapsed() / 1e6;
+    // A refusal's last line names the limit.
     const QStringList shown = modals.takeUnexpected();
-    std::printf(
-        "OPEN\t%.1f\t%.0f\t%d\t%s\n", openMs, PeakMegabytes(), int(window.DietList->ListCount()),
-        qPrintable(shown.join(QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '))));
-    if (!shown.isEmpty() || window.DietList->ListCount() < 1000)
+    std::printf("OPEN\t%.1f\t%.0f\t%d\t%s\n", openMs, PeakMegabytes(),
+                int(window.DietList->ListCount()),
+                qPrintable(shown.isEmpty() ? QString() : shown.last().section('\n', -1)));
+    const QByteArray step = qgetenv(StepSetting);
+    if (step.isEmpty() || !shown.isEmpty())
         return 0;
-    // Each analysis as the user shows it, with the painting after it.
-    for (const Analysis& analysis : Analyses) {
-        QCoreApplication::processEvents();
-        ResetPeak();
-        timer.restart();
-        if (QByteArray(analysis.button) == "AnalyseDiet") {
-            window.TabPanel1->setCurrentIndex(1);
-        } else {
-            window.findChild<QRadioButton*>(QLatin1String(analysis.button))->click();
-        }
-        QCoreApplication::processEvents();
-        std::printf("ANALYSIS\t%s\t%.1f\t%.0f\n", analysis.label, timer.nsecsElapsed() / 1e6,
-                    PeakMegabytes());
-    }
-    // The export of the whole table, which holds every cell's text at once.
-    window.AnalyseDiet->click();
+    const bool exporting = step == ExportStep;
+    auto* button = window.findChild<QRadioButton*>(
+        QLatin1String(exporting ? QByteArray("AnalyseDiet") : step));
+    if (!button)
+        return 1;
+    button->setChecked(true);
     QCoreApplication::processEvents();
+    if (exporting) {
+        window.TabPanel1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+    }
     ResetPeak();
     timer.restart();
-    window.ExportTable_Action();
-    std::printf("ANALYSIS\tExport table (Nutrient Data)\t%.1f\t%.0f\n",
-                timer.nsecsElapsed() / 1e6, PeakMegabytes());
+    if (exporting)
+        window.ExportTable_Action();
+    else
+        window.TabPanel1->setCurrentIndex(1);
+    QCoreApplication::processEvents(); // the painting after it
+    std::printf("STEP\t%.1f\t%.0f\n", timer.nsecsElapsed() / 1e6, PeakMegabytes());
     return modals.takeUnexpected().isEmpty() ? 0 : 1;
 }
 
 bool RunDocumentLimits(const QString& folder) {
     bool planned = true;
-    std::printf("\nDocuments at and past the limits (each opened in a process of its own)\n\n"
+    std::printf("\nDocuments at and past the limits, each opened in a process of its own\n\n"
                 "| Document | Open Diet (ms) | Peak memory (MB) | Result |\n|---|---:|---:|---|\n");
-    QStringList analyses;
+    QStringList steps;
     for (const Case& c : Cases) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(c.file);
-        if (!WriteCase(path, c.file)) {
-            std::printf("| %s | | | could not be written |\n", c.what);
-            planned = false;
-            continue;
-        }
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--document-limit=") + path});
-        const bool ended = child.waitForFinished(-1) && child.exitCode() == 0;
-        QFile::remove(path);
-        QString result = QStringLiteral("failed");
-        for (const QString& line : QString::fromUtf8(child.readAllStandardOutput()).split('\n')) {
-            const QStringList f = line.split(QLatin1Char('\t'));
-            if (f.value(0) == u"OPEN") {
-                const int rows = f.value(3).toInt();
-                result = f.value(4).isEmpty() ? QStringLiteral("%1 rows read").arg(rows)
-                                              : QStringLiteral("refused: ") + f.value(4);
-                planned = planned && ended && rows == (c.rows ? c.rows : rows) &&
-                          f.value(4).isEmpty() == (c.rows > 0);
-                std::printf("| %s | %s | %s | %s |\n", c.what, qPrintable(f.value(1)),
-                            qPrintable(f.value(2)), qPrintable(result));
-            } else if (f.value(0) == u"ANALYSIS") {
-                analyses
-                    << QStringLiteral("| %1 | %2 | %3 |").arg(f.value(1), f.value(2), f.value(3));
+        const QStringList open =
+            WriteCase(path, c.file) ? Fields(RunChild(path, {}), "OPEN") : QStringList();
+        const int rows = open.value(3).toInt();
+        const bool refused = !open.value(4).isEmpty();
+        const QString result = open.isEmpty() ? QStringLiteral("failed")
+                               : refused      ? QStringLiteral("refused: ") + open.value(4)
+                                              : QStringLiteral("%1 rows read").arg(rows);
+        std::printf("| %s | %s | %s | %s |\n", c.what, qPrintable(open.value(1)),
+                    qPrintable(open.value(2)), qPrintable(result));
+        planned =
+            planned && !open.isEmpty() && refused == (c.rows == 0) && (refused || rows == c.rows);
+        if (c.rows >= 1000)
+            for (const Step& step : Steps) {
+                const QStringList shown =
+                    Fields(RunChild(path, QLatin1String(step.name)), QStringLiteral("STEP"));
+                planned = planned && !shown.isEmpty();
+                steps << QStringLiteral("| %1 | %2 | %3 |")
+                             .arg(QLatin1String(step.label), shown.value(1), shown.value(2));
             }
-        }
-        if (result == u"failed") {
-            std::printf("| %s | | | the child failed |\n", c.what);
-            planned = false;
-        }
+        QFile::remove(path);
     }
-    std::printf("\nEach analysis of the 100,000 rows, shown and painted, and an export\n\n"
-                "| Analysis | Time (ms) | Peak memory (MB) |\n|---|---:|---:|\n%s\n",
-                qPrintable(analyses.join(QLatin1Char('\n'))));
-    return planned && analyses.size() == int(std::size(Analyses)) + 1;
+    std::printf("\nEach analysis of the 100,000 rows shown, and painted, in a process of its own "
+                "that opened them\n\n| Analysis | Time (ms) | Peak memory (MB) |\n|---|---:|---:|\n"
+                "%s\n",
+                qPrintable(steps.join(QLatin1Char('\n'))));
+    return planned;
 }
 
 } // namespace nx::bench
