@@ -497,13 +497,15 @@ class TestBadInputDocuments : public QObject {
     }
 };
 
-// In a child: the user has added a food and not saved; Open Diet, "No" to the save prompt, and
-// the document. Either the document's rows are shown and every analysis is worked out from
-// them, or the refusal names the limit and the unsaved diet stays, still unsaved.
+// In a child: the user has opened a saved diet, added a food to it and not saved; Open Diet,
+// "No" to the save prompt, and the document. Either the document's rows are shown and every
+// analysis is worked out from them, or the refusal names the limit and the diet stays, bound to
+// its file and still unsaved.
 class DocumentChecks : public QObject {
     Q_OBJECT
     nx::test::FixtureHome home{false};
     ScriptedModals modals;
+    QTemporaryDir dir;
 
   private slots:
     void openTheDocumentHere() {
@@ -513,12 +515,18 @@ class DocumentChecks : public QObject {
         const qint64 megabytes = qEnvironmentVariableIntValue(MemorySetting);
         QVERIFY(home.isValid() && home.buildDatabase(ManyNutrientsSql()));
         Nutrofex* w = Nutrofex::Instance();
+        const QString saved = dir.filePath(QStringLiteral("saved.nx2"));
+        QVERIFY(WriteBytes(saved, nx::WriteDietDocument(
+                                      QList<nx::DietRowCells>(SavedDiet.begin(), SavedDiet.end()),
+                                      nx::DocumentForm::Plain)));
+        modals.answerFile(saved);
+        w->OpenDiet();
         w->CategoryPopUp->SetListIndex(1);
         w->FoodList->SetListIndex(0);
         w->Amount->SetText(QStringLiteral("150"));
         w->Add_Action();
         const Rows unsaved = RowsOf(w->DietList);
-        QCOMPARE(unsaved.size(), 1);
+        QCOMPARE(unsaved.size(), SavedDiet.size() + 1);
         QVERIFY(w->DirtyLaundry());
 
         const qint64 before = StatusKilobytes("VmSize");
@@ -534,8 +542,8 @@ class DocumentChecks : public QObject {
         if (!reason.isEmpty()) {
             QCOMPARE(RowsOf(w->DietList), unsaved);
             QVERIFY(w->DirtyLaundry());
-            QVERIFY(!w->FileHasGotName);
-            QVERIFY(w->DietFile.isEmpty());
+            QVERIFY(w->FileHasGotName);
+            QCOMPARE(w->DietFile, saved);
         } else {
             QCOMPARE(w->DietList->ListCount(), rows);
             QCOMPARE(w->DietFile, path);
