@@ -1,6 +1,7 @@
 // Times the window's handlers on a full-size food database and a 50-day diet, next to SQLite
 // computing the same Daily Average in one statement, and checks the ratios against the goals.
 #include "BenchModals.h"
+#include "DocumentLimits.h"
 #include "FoodCatalogue.h"
 #include "GenerateDiet.h"
 #include "GenerateFoodDatabase.h"
@@ -35,6 +36,8 @@ struct Options {
     int noIndexRepetitions = 3;
     std::optional<long> peakKilobytes;
     bool peakMemoryRun = false;
+    bool documentLimits = false;
+    QString documentLimit; // a child's document
 };
 
 struct Variant {
@@ -365,6 +368,10 @@ Options ParseOptions(int& argc, char** argv) {
             options.peakKilobytes = arg.section(QLatin1Char('='), 1).toLong();
         else if (arg == QLatin1String("--peak-memory"))
             options.peakMemoryRun = true;
+        else if (arg == QLatin1String("--document-limits"))
+            options.documentLimits = true;
+        else if (arg.startsWith(QLatin1String("--document-limit=")))
+            options.documentLimit = arg.section(QLatin1Char('='), 1);
         else
             argv[kept++] = argv[i];
     }
@@ -402,6 +409,10 @@ int main(int argc, char** argv) {
     }
     if (options.peakMemoryRun)
         return PeakMemoryRun();
+    if (!options.documentLimit.isEmpty())
+        return OpenDocumentAtALimit(*theWorld.window, theWorld.modals, options.documentLimit);
+    if (options.documentLimits)
+        return RunDocumentLimits(theWorld.temp.path()) ? 0 : 1;
 
     RegisterAll(options);
     RegisterLongTexts(options.repetitions);

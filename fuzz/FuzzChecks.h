@@ -11,6 +11,7 @@
 #include "fooddb/RunningTotal.h"
 #include "platform/text/TextNumber.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -29,30 +30,66 @@ inline QString Failure(const char* what, const QString& detail = {}) {
 
 // Diet documents ------------------------------------------------------------------------------
 
-// Reading never fails on junk; what it accepts writes in either form and reads back as the
-// same number of rows, and a second write gives the same bytes as the first.
-inline QString CheckDietDocument(QByteArrayView bytes) {
-    const auto rows = ReadDietDocument(bytes.toByteArray());
-    if (!rows)
+// Limits small enough for a fuzzer's inputs to pass each of them.
+inline constexpr DietLimits SmallDietLimits{8, 64, 256};
+
+inline DietReading ReadDietWithin(const QByteArray& bytes, const DietLimits& limits) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ReadDiet(buffer, limits);
+}
+
+// Reading never fails on junk and holds no more than the limits; what it accepts writes in
+// either form and with either line end, and reads back as the same number of rows; a second
+// write gives the same bytes as the first; what the program itself writes opens again within
+// the same limits; and each row is as long as the program measures it.
+inline QString CheckDietDocumentWithin(QByteArrayView bytes, const DietLimits& limits) {
+    const DietReading reading = ReadDietWithin(bytes.toByteArray(), limits);
+    if (reading.result != DietReading::Result::Read)
         return {};
-    for (const DietRowCells& row : *rows) {
+    const QList<DietRowCells>& rows = reading.rows;
+    if (bytes.size() > limits.documentBytes || rows.size() > limits.rows)
+        return Failure("a document past a limit is read");
+    for (const DietRowCells& row : rows)
         if (row.size() != 5)
             return Failure("a row without five cells", QString::number(row.size()));
-    }
+    DietLimits roomier = limits;
+    roomier.documentBytes *= 2; // room for another line end
     for (DocumentForm form : {DocumentForm::Plain, DocumentForm::Resave}) {
         for (const QByteArray& lineEnd : {QByteArray("\n"), QByteArray("\r\n")}) {
-            const QByteArray written = WriteDietDocument(*rows, form, lineEnd);
-            const auto reread = ReadDietDocument(written);
-            if (!reread)
-                return Failure("a written document is refused");
-            if (reread->size() != rows->size())
+            const QByteArray written = WriteDietDocument(rows, form, lineEnd);
+            const bool own = lineEnd == PlatformLineEnd;
+            const DietReading reread = ReadDietWithin(written, own ? limits : roomier);
+            if (reread.result != DietReading::Result::Read)
+                return Failure(own ? "a document the program writes does not open again"
+                                   : "a written document is refused",
+                               DietLimitReason(reread.limit, reread.line, limits));
+            if (reread.rows.size() != rows.size())
                 return Failure("rows lost or gained in a round trip",
-                               QStringLiteral("%1 -> %2").arg(rows->size()).arg(reread->size()));
-            if (WriteDietDocument(*reread, form, lineEnd) != written)
+                               QStringLiteral("%1 -> %2").arg(rows.size()).arg(reread.rows.size()));
+            if (WriteDietDocument(reread.rows, form, lineEnd) != written)
                 return Failure("a second round trip changes the document");
+            if (form != DocumentForm::Resave || lineEnd != "\n")
+                continue;
+            const QList<QByteArray> lines = written.chopped(1).split('\n').mid(2);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                if (DietRowLineBytes(rows[r]) != lines.value(r).size())
+                    return Failure("a row's length is not the length written",
+                                   QStringLiteral("%1, not %2")
+                                       .arg(DietRowLineBytes(rows[r]))
+                                       .arg(lines.value(r).size()));
+                if (lines.value(r).size() > limits.rowBytes)
+                    return Failure("a row past the row limit is read");
+            }
         }
     }
     return {};
+}
+
+inline QString CheckDietDocument(QByteArrayView bytes) {
+    const QString failure = CheckDietDocumentWithin(bytes, DietDocumentLimits);
+    return failure.isEmpty() ? CheckDietDocumentWithin(bytes, SmallDietLimits) : failure;
 }
 
 // Text and numbers ----------------------------------------------------------------------------

@@ -43,10 +43,19 @@ nx::ShownTable ReadShownTable(const nx::ListBox& list) {
     table.columnCount = list.ColumnCount();
     for (int c = 0; c < table.columnCount; ++c)
         table.headings << list.Heading(c);
-    const QVector<nx::ListModel::Row>& rows = list.model().rows();
-    table.rows.reserve(rows.size());
-    for (const nx::ListModel::Row& row : rows)
-        table.rows.append(QStringList(row));
+    // Through the cells, as the list shows them: a table's cells may be worked out when asked.
+    // Empty cells at a row's end are left to read as "".
+    table.rows.reserve(list.ListCount());
+    QStringList cells;
+    for (int r = 0; r < list.ListCount(); ++r) {
+        cells.clear();
+        for (int c = 0; c < table.columnCount; ++c)
+            cells << list.Cell(r, c);
+        qsizetype used = cells.size();
+        while (used > 0 && cells[used - 1].isEmpty())
+            --used;
+        table.rows.append(cells.first(used));
+    }
     return table;
 }
 

@@ -27,23 +27,21 @@ QStringList NutrientTags(nx::FoodLookup& lookup) {
     return tags;
 }
 
-// The diet rows, cells 0 to 4, that the Nutrient Data table was last built from.
+// The diet rows the Nutrient Data table was last built from, shared with the list they were in.
 QVector<nx::ListModel::Row>& BuiltFromDiet() {
     static QVector<nx::ListModel::Row> diet;
     return diet;
 }
 
-nx::ListModel::Row DietCells(const nx::ListModel::Row& row) {
-    return row.mid(0, 5);
-}
-
+// Cells 0 to 4 are the diet's.
 bool TableShowsDiet(const QVector<nx::ListModel::Row>& diet) {
     const QVector<nx::ListModel::Row>& built = BuiltFromDiet();
     if (built.size() != diet.size())
         return false;
     for (qsizetype r = 0; r < diet.size(); ++r)
-        if (built[r] != DietCells(diet[r]))
-            return false;
+        for (int cell = 0; cell < 5; ++cell)
+            if (built[r].value(cell) != diet[r].value(cell))
+                return false;
     return true;
 }
 
@@ -67,7 +65,7 @@ bool RebuildNutrientData(Nutrofex& window) {
         return false;
     }
     bool failed = false;
-    QVector<nx::ListModel::Row> rows;
+    std::shared_ptr<const nx::NutrientDataCells> rows;
     nx::RecordSet nutrients;
     {
         nx::FoodLookup lookup(*db);
@@ -95,15 +93,11 @@ bool RebuildNutrientData(Nutrofex& window) {
         nx::ReportDatabaseNotRead(*db, nx::WithBeep::Yes);
         return false;
     }
-    QVector<nx::ListModel::Row> builtFrom;
-    builtFrom.reserve(diet.size());
-    for (const nx::ListModel::Row& row : diet)
-        builtFrom.append(DietCells(row));
-    BuiltFromDiet() = std::move(builtFrom);
+    BuiltFromDiet() = diet;
     // The headings name the nutrients read with the figures.
     nx::MatchNutrientColumns(*window.Analysis, nutrients);
     // One model reset for the whole table: a long diet fills at once.
-    window.Analysis->SetRows(std::move(rows));
+    window.Analysis->SetRowSource(std::move(rows));
     return true;
 }
 

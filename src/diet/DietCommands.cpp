@@ -177,12 +177,14 @@ void Nutrofex::OpenDiet() {
         return;
     QFile file;
     QString reason;
-    std::optional<QList<nx::DietRowCells>> rows;
+    nx::DietReading reading;
     nx::FileStamp version;
     if (nx::OpenRegularFile(file, path, &reason, &version)) {
-        rows = nx::ReadDietDocument(file);
+        reading = nx::ReadDiet(file);
         if (file.error() != QFileDevice::NoError)
             reason = file.errorString();
+        else if (reading.result == nx::DietReading::Result::PastALimit)
+            reason = nx::DietLimitReason(reading.limit, reading.line);
     }
     if (!reason.isEmpty()) {
         nx::MsgBox(QStringLiteral("The diet file could not be opened.\n\n%1\n%2")
@@ -190,16 +192,12 @@ void Nutrofex::OpenDiet() {
                    nx::MsgStopOk, QStringLiteral("Error: Diet Not Opened"));
         return;
     }
-    if (!rows) {
+    if (reading.result == nx::DietReading::Result::NotADiet) {
         nx::MsgBox(Refusal(file, path));
         return;
     }
-    QVector<nx::ListModel::Row> listRows;
-    listRows.reserve(rows->size());
-    for (const nx::DietRowCells& cells : *rows)
-        listRows.append(nx::ListModel::Row(cells.begin(), cells.end()));
     version.digest = DigestAsRead(file, version);
-    DietList->SetRows(std::move(listRows));
+    DietList->SetRows(std::move(reading.rows));
     BindDietToFile(*this, path, version);
     RefreshShownAnalysis();
 }

@@ -1,6 +1,7 @@
 // The editing buttons and dragging of DietList rows: every hand edit of the diet.
 #include "mainwindow/Nutrofex.h"
 
+#include "diet/DietDocument.h"
 #include "diet/MarkerRows.h"
 #include "fooddb/DatabaseAction.h"
 #include "platform/lists/ListBox.h"
@@ -38,6 +39,30 @@ void SelectAppendedRow(nx::ListBox* list) {
     list->SetSelected(last, true);
 }
 
+// Every diet the program saves must open again, so an edit that would take the diet past a
+// document's limit is refused, and the diet stays as it was.
+bool RefusedPastALimit(const nx::ListBox& list, int at, const QStringList& row) {
+    const nx::DietLimit limit = nx::DietLimitPassed(list.model().rows(), at, row);
+    const QString most = nx::DietLimitText(limit);
+    switch (limit) {
+    case nx::DietLimit::None:
+        return false;
+    case nx::DietLimit::Rows:
+        nx::MsgBox(QStringLiteral("The diet has %1, the most a diet can have.").arg(most));
+        break;
+    case nx::DietLimit::RowBytes:
+        nx::MsgBox(QStringLiteral("The row would be longer than %1, the most a diet row can hold.")
+                       .arg(most));
+        break;
+    case nx::DietLimit::DocumentBytes:
+        nx::MsgBox(
+            QStringLiteral("The diet would hold more than %1, the most a diet file can hold.")
+                .arg(most));
+        break;
+    }
+    return true;
+}
+
 } // namespace
 
 void Nutrofex::Add_Action() {
@@ -47,9 +72,10 @@ void Nutrofex::Add_Action() {
     const int source = FoodList->ListIndex();
     const QString key = source >= 0 ? FoodList->Cell(source, 0) : QString();
 
+    QStringList cells;
     if (nx::IsMarkerSymbol(key)) {
         // A marker carries no amount: whatever Amount holds is not used.
-        DietList->AddRow(QStringList{QStringLiteral("-"), QStringLiteral("-")});
+        cells = QStringList{QStringLiteral("-"), QStringLiteral("-")};
     } else {
         if (source < 0) {
             nx::MsgBox(QStringLiteral("You have not selected a food item."));
@@ -62,11 +88,13 @@ void Nutrofex::Add_Action() {
             return;
         }
         // The amount is kept exactly as typed; only the analyses read it as a number.
-        DietList->AddRow(QStringList{Amount->text(), unit});
+        cells = QStringList{Amount->text(), unit};
     }
-    const int added = DietList->LastIndex();
     for (int cell = 0; cell < 3; ++cell)
-        DietList->SetCell(added, cell + 2, FoodList->Cell(source, cell));
+        cells << FoodList->Cell(source, cell);
+    if (RefusedPastALimit(*DietList, DietList->ListCount(), cells))
+        return;
+    DietList->AddRow(cells);
 
     DietList->scrollToBottom();
     DietList->setFocus();
@@ -83,6 +111,8 @@ void Nutrofex::Duplicate_Action() {
     QStringList cells;
     for (int cell = 0; cell < DietCellCount; ++cell)
         cells << DietList->Cell(selected, cell);
+    if (RefusedPastALimit(*DietList, DietList->ListCount(), cells))
+        return;
     DietList->AddRow(cells);
     DietList->setFocus();
     SelectAppendedRow(DietList);
@@ -98,6 +128,12 @@ void Nutrofex::Update_Action() {
     }
     const int selected = DietList->ListIndex();
     if (selected < 0)
+        return;
+    QStringList updated = DietList->model().row(selected);
+    updated.resize(qMax(updated.size(), qsizetype(2)));
+    updated[0] = Amount->text();
+    updated[1] = UnitText(gm, ml);
+    if (RefusedPastALimit(*DietList, selected, updated))
         return;
     // A marker row takes the amount and unit too; its symbol keeps it a marker.
     DietList->SetCell(selected, 0, Amount->text());

@@ -1,16 +1,21 @@
 // Diet documents no one should hand the program, opened through "Open Diet": each is refused
 // with the message, or read and shown with every row, the row details and every analysis
 // working on it. Nothing crashes, the diet on screen is lost only to a document that was read,
-// and no file is written or changed by opening one.
+// and no file is written or changed by opening one. Documents at and past the limits of a diet
+// are opened in a child with a limit on its memory, each of its data rows a ctest of its own.
+#include "ChildRun.h"
 #include "FileBytes.h"
 #include "FixtureDatabase.h"
 #include "ListRows.h"
+#include "ListScreens.h"
 #include "ScriptedModals.h"
 #include "diet/DietDocument.h"
+#include "diet/SavePrompts.h"
 #include "mainwindow/Nutrofex.h"
 #include "platform/lists/ListBox.h"
 #include "platform/text/TextNumber.h"
 #include "platform/window/Controls.h"
+#include "platform/window/PopupMenu.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +27,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using nx::test::ScriptedModals;
 using Rows = QList<QStringList>;
@@ -75,6 +82,92 @@ QByteArray Document(const QList<QByteArray>& rowLines) {
     return bytes;
 }
 
+// A file of `size` bytes: each piece written at its place, and holes between them, which read
+// as NUL bytes and take no room on disk.
+struct Sparse {
+    QList<std::pair<qint64, QByteArray>> pieces;
+    qint64 size = 0;
+};
+
+bool WriteSparse(const QString& path, const Sparse& sparse) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    for (const auto& [at, bytes] : sparse.pieces)
+        if (!file.seek(at) || file.write(bytes) != bytes.size())
+            return false;
+    return file.resize(sparse.size);
+}
+
+Sparse Whole(const QByteArray& bytes) {
+    return {{{0, bytes}}, bytes.size()};
+}
+
+// Rows of a food whose name is NUL bytes, each line in the re-save form and of the given bytes
+// without its line end.
+Sparse RowsOfBytes(const QList<qint64>& lines) {
+    Sparse sparse{{{0, Signatures}}, Signatures.size()};
+    for (const qint64 line : lines) {
+        sparse.pieces.append({sparse.size, "A\t7\t150\tgm\t"});
+        sparse.pieces.append({sparse.size + line - 1, "\t\r\n"});
+        sparse.size += line + 2;
+    }
+    return sparse;
+}
+
+// A diet's bytes as the program measures them.
+constexpr qint64 MB = qint64(1) << 20;
+
+// The fixture database with 150 nutrients, as many as a full one has, for the foods of
+// ManyRows: a table of Nutrient Data that held every cell as a text would need gigabytes.
+QString ManyNutrientsSql() {
+    QString sql = nx::test::FixtureSql();
+    for (int n = 7; n <= 150; ++n) {
+        sql +=
+            QStringLiteral("INSERT INTO NutrNames VALUES ('Nutrient %1', 'mg', 'N%1', '3', %1);\n")
+                .arg(n);
+        for (const char* food : {"A7", "AB007"})
+            sql += QStringLiteral("INSERT INTO Nutrients VALUES ('%1', 'N%2', '%3');\n")
+                       .arg(QLatin1String(food))
+                       .arg(n)
+                       .arg(n * 1.37);
+    }
+    return sql;
+}
+
+// A line of /proc/self/status in kB ("VmSize", "VmHWM"), or -1.
+qint64 StatusKilobytes(const QByteArray& name) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(name + ':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// From now on the process may take `megabytes` more address space, and fails to allocate past
+// them. The sanitizer build reserves terabytes of address space, so there the limits of a diet
+// alone have to hold.
+bool LimitTheAddressSpace(qint64 megabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    Q_UNUSED(megabytes);
+    return true;
+#else
+    const qint64 now = StatusKilobytes("VmSize");
+    const rlim_t most = rlim_t(now * 1024 + megabytes * MB);
+    const rlimit limit{most, most};
+    return now > 0 && ::setrlimit(RLIMIT_AS, &limit) == 0;
+#endif
+}
+
+// What a child is told: the document, the rows it holds or why it is refused, and the memory it
+// may take for it.
+constexpr char DocumentSetting[] = "NX_TEST_DOCUMENT";
+constexpr char RowsSetting[] = "NX_TEST_ROWS";
+constexpr char ReasonSetting[] = "NX_TEST_REASON";
+constexpr char MemorySetting[] = "NX_TEST_MEMORY_MB";
+
 // Every file below a folder with its bytes, to tell that nothing was written or changed.
 QMap<QString, QByteArray> Snapshot(const QString& folder) {
     QMap<QString, QByteArray> files;
@@ -87,6 +180,8 @@ QMap<QString, QByteArray> Snapshot(const QString& folder) {
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(Sparse)
 
 class TestBadInputDocuments : public QObject {
     Q_OBJECT
@@ -297,6 +392,64 @@ class TestBadInputDocuments : public QObject {
         QVERIFY(QFile::remove(csv) && QFile::remove(path));
     }
 
+    // Each data row opens its document in a child whose memory is limited.
+    void documentsAtAndPastTheLimits_data() {
+        QTest::addColumn<Sparse>("document");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("reason"); // none: read
+        QTest::addColumn<int>("megabytes");  // what opening it may take
+        const QString tooManyRows =
+            QStringLiteral("It has more than 100,000 rows, the most a diet can have.");
+        const QString tooLarge =
+            QStringLiteral("It holds more than 64 MB, the most a diet file can hold.");
+        const QString lineThree =
+            QStringLiteral("Line 3 is longer than 40 MB, the most a diet row can hold.");
+        const qint64 half = 64 * MB - Signatures.size() - (40 * MB + 2) - 2;
+
+        Sparse huge = Whole(Signatures + "A\t003\t10\tgm\tx");
+        huge.size = 1500000000;
+        QTest::newRow("a line of 1.5 GB") << huge << 0 << tooLarge << 128;
+        QTest::newRow("2,000,000 empty lines")
+            << Whole(Signatures + QByteArray(2000000, '\n')) << 0 << tooManyRows << 128;
+        QTest::newRow("4,000,000 empty lines")
+            << Whole(Signatures + QByteArray(4000000, '\n')) << 0 << tooManyRows << 128;
+        QTest::newRow("a row of 20 MB of TABs")
+            << Whole(Signatures + "A\t7\t150\tgm\tApple, raw" + QByteArray(20 * MB, '\t') + "\n")
+            << 1 << QString() << 128;
+        QTest::newRow("a food name of 4 MB")
+            << Whole(Signatures + "A\t7\t150\tgm\t" + QByteArray(4 * MB, 'x') + "\r\n") << 1
+            << QString() << 128;
+        // A diet of real foods at the row limit, every analysis shown: a meal summary of 25,000
+        // meals takes most of it.
+        QTest::newRow("rows: 100,000") << Whole(ManyRows(100000)) << 100000 << QString() << 1024;
+        QTest::newRow("rows: 100,001") << Whole(ManyRows(100001)) << 0 << tooManyRows << 128;
+        // A row holds its text twice while it is read, once as bytes and once as UTF-16.
+        QTest::newRow("row: 40 MB") << RowsOfBytes({40 * MB}) << 1 << QString() << 512;
+        QTest::newRow("row: 40 MB and a byte")
+            << RowsOfBytes({40 * MB + 1}) << 0 << lineThree << 256;
+        QTest::newRow("document: 64 MB") << RowsOfBytes({40 * MB, half}) << 2 << QString() << 512;
+        QTest::newRow("document: 64 MB and a byte")
+            << RowsOfBytes({40 * MB, half + 1}) << 0 << tooLarge << 128;
+    }
+
+    void documentsAtAndPastTheLimits() {
+        QFETCH(Sparse, document);
+        QFETCH(int, rows);
+        QFETCH(QString, reason);
+        QFETCH(int, megabytes);
+        const QString path = dir.filePath(QStringLiteral("limit.nx2"));
+        QVERIFY(WriteSparse(path, document));
+        QProcessEnvironment settings;
+        settings.insert(QLatin1String(DocumentSetting), path);
+        settings.insert(QLatin1String(RowsSetting), QString::number(rows));
+        settings.insert(QLatin1String(ReasonSetting), reason);
+        settings.insert(QLatin1String(MemorySetting), QString::number(megabytes));
+        const nx::test::ChildRun run =
+            nx::test::RunInChild(QStringLiteral("openTheDocumentHere"), settings);
+        QVERIFY(QFile::remove(path));
+        QVERIFY2(nx::test::Passed(run), qPrintable(run.Report()));
+    }
+
     void readAndShown() {
         QFETCH(QByteArray, bytes);
         QFETCH(int, rowCount);
@@ -344,5 +497,72 @@ class TestBadInputDocuments : public QObject {
     }
 };
 
-QTEST_MAIN(TestBadInputDocuments)
+// In a child: the user has opened a saved diet, added a food to it and not saved; Open Diet,
+// "No" to the save prompt, and the document. Either the document's rows are shown and every
+// analysis is worked out from them, or the refusal names the limit and the diet stays, bound to
+// its file and still unsaved.
+class DocumentChecks : public QObject {
+    Q_OBJECT
+    nx::test::FixtureHome home{false};
+    ScriptedModals modals;
+    QTemporaryDir dir;
+
+  private slots:
+    void openTheDocumentHere() {
+        const QString path = qEnvironmentVariable(DocumentSetting);
+        const int rows = qEnvironmentVariableIntValue(RowsSetting);
+        const QString reason = qEnvironmentVariable(ReasonSetting);
+        const qint64 megabytes = qEnvironmentVariableIntValue(MemorySetting);
+        QVERIFY(home.isValid() && home.buildDatabase(ManyNutrientsSql()));
+        Nutrofex* w = Nutrofex::Instance();
+        const QString saved = dir.filePath(QStringLiteral("saved.nx2"));
+        QVERIFY(WriteBytes(saved, nx::WriteDietDocument(
+                                      QList<nx::DietRowCells>(SavedDiet.begin(), SavedDiet.end()),
+                                      nx::DocumentForm::Plain)));
+        modals.answerFile(saved);
+        w->OpenDiet();
+        w->CategoryPopUp->SetListIndex(1);
+        w->FoodList->SetListIndex(0);
+        w->Amount->SetText(QStringLiteral("150"));
+        w->Add_Action();
+        const Rows unsaved = RowsOf(w->DietList);
+        QCOMPARE(unsaved.size(), SavedDiet.size() + 1);
+        QVERIFY(w->DirtyLaundry());
+
+        const qint64 before = StatusKilobytes("VmSize");
+        QVERIFY(LimitTheAddressSpace(megabytes));
+        modals.answer(nx::AnswerNo);
+        modals.answerFile(path);
+        w->OpenDiet();
+        QStringList expected{QLatin1String(nx::SaveCurrentDietPrompt)};
+        if (!reason.isEmpty())
+            expected << QStringLiteral("The diet file could not be opened.\n\n%1\n%2")
+                            .arg(QDir::toNativeSeparators(path), reason);
+        QCOMPARE(modals.takePrompts(), expected);
+        if (!reason.isEmpty()) {
+            QCOMPARE(RowsOf(w->DietList), unsaved);
+            QVERIFY(w->DirtyLaundry());
+            QVERIFY(w->FileHasGotName);
+            QCOMPARE(w->DietFile, saved);
+        } else {
+            QCOMPARE(w->DietList->ListCount(), rows);
+            QCOMPARE(w->DietFile, path);
+            QVERIFY(!w->DirtyLaundry());
+            w->TabPanel1->setCurrentIndex(1);
+            QCOMPARE(w->Analysis->ListCount(), rows);
+            for (const QString& name : AnalysisButtons) {
+                w->findChild<QRadioButton*>(name)->click();
+                QVERIFY2(w->Summary->ListCount() >= 150 || name == u"AnalyseDiet",
+                         qPrintable(name));
+            }
+        }
+        QVERIFY2(modals.leftovers().isEmpty(), qPrintable(modals.leftovers()));
+        qInfo("address space: %lld MB more at its peak",
+              (StatusKilobytes("VmPeak") - before) >> 10);
+    }
+};
+
+int main(int argc, char* argv[]) {
+    return nx::test::ScreenTestMain<TestBadInputDocuments, DocumentChecks>(argc, argv);
+}
 #include "tst_badinputs_documents.moc"

@@ -118,6 +118,7 @@ class TestNutrientData : public QObject {
         w->DietList->AddRow(MealMarkerRow("-20", "End of Breakfast"));
         showPage(0);
         QCOMPARE(w->Analysis->ListCount(), 1);
+        QCOMPARE(w->Analysis->Cell(0, 0), QStringLiteral("100"));
         QCOMPARE(w->Analysis->Cell(0, 6), QStringLiteral("218.000"));
 
         showPage(1);

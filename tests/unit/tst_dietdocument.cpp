@@ -1,12 +1,15 @@
 #include "diet/DietDocument.h"
 #include "platform/files/SafeFile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using nx::DietRowCells;
 using nx::DocumentForm;
@@ -65,6 +68,17 @@ class TestDietDocument : public QObject {
     void survivesJunk();
     void judgesTheSignaturesOnABoundedRead_data();
     void judgesTheSignaturesOnABoundedRead();
+    void readsUpToEachLimit_data();
+    void readsUpToEachLimit();
+    void takesNoMoreThanTheLimitsFromAnEndlessStream_data();
+    void takesNoMoreThanTheLimitsFromAnEndlessStream();
+    void refusesAFileLargerThanTheLimitBeforeItsRows();
+    void splitsOffOnlyTheFiveFields_data();
+    void splitsOffOnlyTheFiveFields();
+    void measuresARowAsItIsWritten_data();
+    void measuresARowAsItIsWritten();
+    void editsPassALimitWhereTheDocumentWould_data();
+    void editsPassALimitWhereTheDocumentWould();
     void savedFileOpensAgain();
     void failedWriteReportsAndKeepsTheOldFile();
     void readingAMissingFileOrAFolderFails();
@@ -258,8 +272,224 @@ void TestDietDocument::judgesTheSignaturesOnABoundedRead() {
     QFETCH(QByteArray, head);
     QFETCH(char, fill);
     EndlessDevice device(head, fill);
-    QVERIFY(!nx::ReadDietDocument(device).has_value());
+    QCOMPARE(nx::ReadDiet(device).result, nx::DietReading::Result::NotADiet);
     QVERIFY2(device.served() <= 64 * 1024, qPrintable(QString::number(device.served())));
+}
+
+namespace {
+
+// Limits with every edge a few bytes away: 3 rows; a row of 16 bytes (its line in the re-save
+// form, without the line end); a document of 56 bytes, the signatures' 22 and two such rows
+// with their line ends.
+constexpr nx::DietLimits Small{3, 16, 56};
+const QByteArray Head("Kestrelbay\nNutrofex 2\n");
+
+// A row, and its line in the re-save form, of exactly `bytes` bytes.
+nx::DietRowCells RowOf(int bytes) {
+    return {"2", "gm", "A", "1", QString(bytes - 10, u'x')};
+}
+QByteArray LineOf(int bytes) {
+    return "A\t1\t2\tgm\t" + QByteArray(bytes - 10, 'x') + "\t";
+}
+
+// Bytes read as a stream, whose size is not known beforehand.
+class Stream final : public QIODevice {
+  public:
+    explicit Stream(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+  protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = qMin(maxSize, qint64(bytes_.size()) - served_);
+        std::memcpy(data, bytes_.constData() + served_, size_t(n));
+        served_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+  private:
+    QByteArray bytes_;
+    qint64 served_ = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(nx::DietLimit)
+
+void TestDietDocument::readsUpToEachLimit_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<nx::DietLimit>("passed");
+    QTest::addColumn<int>("rowsOrLine"); // the rows read, or the line past the row limit
+    using L = nx::DietLimit;
+    QTest::newRow("rows: at the limit") << Head + "\n\n\n" << L::None << 3;
+    QTest::newRow("rows: one past") << Head + "\n\n\n\n" << L::Rows << 0;
+    QTest::newRow("rows: one past without a line end") << Head + "\n\n\nx" << L::Rows << 0;
+    QTest::newRow("row: at the limit") << Head + LineOf(16) + "\n" << L::None << 1;
+    QTest::newRow("row: at the limit, CR LF") << Head + LineOf(16) + "\r\n" << L::None << 1;
+    QTest::newRow("row: one past") << Head + "\n" + LineOf(17) + "\n" << L::RowBytes << 4;
+    QTest::newRow("row: one past, no line end") << Head + LineOf(17) << L::RowBytes << 3;
+    // Fields after the fifth are read, though not kept.
+    QTest::newRow("row: TABs after the fifth field") << Head + QByteArray(20, '\t') + "\n"
+                                                     << L::RowBytes << 3;
+    // Saved again, a line gets the re-save form's TAB, and a byte that is no UTF-8 the three
+    // bytes of U+FFFD: neither document would open again.
+    QTest::newRow("row: plain form at the limit") << Head + LineOf(16).replace("x\t", "xx") + "\n"
+                                                  << L::RowBytes << 3;
+    QTest::newRow("row: bytes that are no UTF-8") << Head + "A\t1\t2\tgm\t\xFF\xFF\xFF\n"
+                                                  << L::RowBytes << 3;
+    QTest::newRow("document: at the limit") << Head + LineOf(16) + "\n" + LineOf(16) + "\n"
+                                            << L::None << 2;
+    QTest::newRow("document: one past") << Head + LineOf(16) + "\n" + LineOf(16) + "\n\n"
+                                        << L::DocumentBytes << 0;
+    // 55 bytes, but 58 in the re-save form.
+    QTest::newRow("document: plain form within, re-save form past")
+        << Head + "A\t1\t2\tgm\tx\nA\t1\t2\tgm\tx\nA\t1\t2\tgm\tx\n"
+        << L::DocumentBytes << 0;
+}
+
+// Each limit is judged alike on a file, whose size is known, and on a stream.
+void TestDietDocument::readsUpToEachLimit() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(nx::DietLimit, passed);
+    QFETCH(int, rowsOrLine);
+    QBuffer file;
+    file.setData(bytes);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    Stream stream(bytes);
+    for (QIODevice* device : {static_cast<QIODevice*>(&file), static_cast<QIODevice*>(&stream)}) {
+        const nx::DietReading reading = nx::ReadDiet(*device, Small);
+        QCOMPARE(reading.limit, passed);
+        if (passed == nx::DietLimit::None) {
+            QCOMPARE(reading.result, nx::DietReading::Result::Read);
+            QCOMPARE(reading.rows.size(), rowsOrLine);
+        } else {
+            QCOMPARE(reading.result, nx::DietReading::Result::PastALimit);
+            QVERIFY(reading.rows.isEmpty());
+            QCOMPARE(reading.line, passed == nx::DietLimit::RowBytes ? rowsOrLine : 0);
+        }
+    }
+}
+
+void TestDietDocument::takesNoMoreThanTheLimitsFromAnEndlessStream_data() {
+    QTest::addColumn<char>("fill");
+    QTest::addColumn<nx::DietLimit>("passed");
+    QTest::addColumn<qint64>("needed"); // the bytes that pass the limit
+    const nx::DietLimits limits = nx::DietDocumentLimits;
+    QTest::newRow("one endless line") << 'x' << nx::DietLimit::RowBytes << limits.rowBytes + 2;
+    QTest::newRow("endless NUL bytes") << '\0' << nx::DietLimit::RowBytes << limits.rowBytes + 2;
+    QTest::newRow("an endless row of TABs")
+        << '\t' << nx::DietLimit::RowBytes << limits.rowBytes + 2;
+    QTest::newRow("endless empty lines") << '\n' << nx::DietLimit::Rows << qint64(limits.rows) + 1;
+}
+
+// A document is never read much past the limit it passes: a line of gigabytes is not held.
+void TestDietDocument::takesNoMoreThanTheLimitsFromAnEndlessStream() {
+    QFETCH(char, fill);
+    QFETCH(nx::DietLimit, passed);
+    QFETCH(qint64, needed);
+    EndlessDevice device(Head, fill);
+    const nx::DietReading reading = nx::ReadDiet(device);
+    QCOMPARE(reading.limit, passed);
+    QVERIFY(reading.rows.isEmpty());
+    const qint64 read = device.served() - Head.size();
+    QVERIFY2(read >= needed && read <= needed + 64 * 1024, qPrintable(QString::number(read)));
+}
+
+// A file past the size limit, a sparse one of 1.5 GB here, is refused without a row read.
+void TestDietDocument::refusesAFileLargerThanTheLimitBeforeItsRows() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile file(dir.filePath("large.nx2"));
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.write(Head + "A\t7\t10\tgm\tx") > 0);
+    QVERIFY(file.resize(1500000000));
+    QVERIFY(file.seek(0));
+    const nx::DietReading reading = nx::ReadDiet(file);
+    QCOMPARE(reading.limit, nx::DietLimit::DocumentBytes);
+    QCOMPARE(file.pos(), Head.size());
+}
+
+void TestDietDocument::splitsOffOnlyTheFiveFields_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<DietRowCells>("row");
+    const DietRowCells apple{"150", "gm", "A", "7", "Apple"};
+    QTest::newRow("a million TABs after the fifth field")
+        << "A\t7\t150\tgm\tApple" + QByteArray(1000000, '\t') + "end" << apple;
+    QTest::newRow("a million TABs and nothing else")
+        << QByteArray(1000000, '\t') << DietRowCells{"", "", "", "", ""};
+    // Cut before a TAB, a character is no UTF-8, as it would be in the whole line.
+    QTest::newRow("a character cut before the sixth field")
+        << QByteArray("A\t7\t150\tgm\tApple\xE2\x82\tmore")
+        << DietRowCells{"150", "gm", "A", "7", QStringLiteral("Apple\uFFFD\uFFFD")};
+}
+
+void TestDietDocument::splitsOffOnlyTheFiveFields() {
+    QFETCH(QByteArray, line);
+    QFETCH(DietRowCells, row);
+    const auto rows = nx::ReadDietDocument(Head + line + "\n");
+    QVERIFY(rows.has_value());
+    QCOMPARE(*rows, Rows{row});
+}
+
+void TestDietDocument::measuresARowAsItIsWritten_data() {
+    QTest::addColumn<DietRowCells>("row");
+    const QString pair = QString::fromUtf8("\xF0\x9F\x8D\x8E"); // a surrogate pair
+    QTest::newRow("ASCII") << DietRowCells{"150", "gm", "A", "7", "Apple"};
+    QTest::newRow("two, three and four bytes")
+        << DietRowCells{"150", "gm", "É", "7", QStringLiteral("日本 ") + pair};
+    QTest::newRow("halves of surrogate pairs alone")
+        << DietRowCells{"1", "gm", QString(QChar(0xD800)), QString(QChar(0xDC00)) + "x",
+                        pair.left(1) + pair + pair.right(1)};
+    QTest::newRow("U+FFFD and U+FEFF") << DietRowCells{"1", "gm", "A", "7", "\uFFFD\uFEFF"};
+    QTest::newRow("a TAB and line ends in cells") << DietRowCells{"1\t", "gm", "A\r\n", "7", "x\n"};
+    QTest::newRow("empty cells") << DietRowCells{"", "", "", "", ""};
+    QTest::newRow("missing cells") << DietRowCells{"1", "gm"};
+}
+
+void TestDietDocument::measuresARowAsItIsWritten() {
+    QFETCH(DietRowCells, row);
+    const QByteArray written = nx::WriteDietDocument({row}, DocumentForm::Resave, "\n");
+    QCOMPARE(nx::DietRowLineBytes(row), written.size() - Head.size() - 1);
+}
+
+void TestDietDocument::editsPassALimitWhereTheDocumentWould_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<DietRowCells>("row");
+    QTest::addColumn<nx::DietLimit>("passed");
+    using L = nx::DietLimit;
+    const DietRowCells empty{"", "", "", "", ""};
+    const Rows three{empty, empty, empty};
+    const Rows full{RowOf(16), RowOf(16)};
+    QTest::newRow("a row added to the most rows") << three << 3 << empty << L::Rows;
+    QTest::newRow("a row changed in the most rows") << three << 1 << RowOf(16) << L::None;
+    QTest::newRow("a row added at the row limit") << Rows{} << 0 << RowOf(16) << L::None;
+    QTest::newRow("a row added past the row limit") << Rows{} << 0 << RowOf(17) << L::RowBytes;
+    QTest::newRow("a row changed past the row limit") << three << 0 << RowOf(17) << L::RowBytes;
+    QTest::newRow("a row added to a full document") << full << 2 << empty << L::DocumentBytes;
+    QTest::newRow("a row made longer to fill the document")
+        << Rows{RowOf(16), RowOf(15)} << 1 << RowOf(16) << L::None;
+    QTest::newRow("a row made longer past the document")
+        << Rows{RowOf(16), RowOf(10), empty} << 1 << RowOf(11) << L::DocumentBytes;
+}
+
+// What editing may do: the diet it leaves must open again.
+void TestDietDocument::editsPassALimitWhereTheDocumentWould() {
+    QFETCH(Rows, rows);
+    QFETCH(int, at);
+    QFETCH(DietRowCells, row);
+    QFETCH(nx::DietLimit, passed);
+    QCOMPARE(nx::DietLimitPassed(rows, at, row, Small), passed);
+    // The diet the edit leaves opens within the limits exactly when the edit is allowed.
+    Rows edited = rows;
+    if (at < edited.size())
+        edited[at] = row;
+    else
+        edited.append(row);
+    QBuffer buffer;
+    buffer.setData(nx::WriteDietDocument(edited, DocumentForm::Resave));
+    QVERIFY(buffer.open(QIODevice::ReadOnly));
+    QCOMPARE(nx::ReadDiet(buffer, Small).limit, passed);
 }
 
 void TestDietDocument::savedFileOpensAgain() {

@@ -40,6 +40,22 @@ struct FakeFoods {
     }
 };
 
+// The table's rows, each built whole by row(); a cell that cell() gives otherwise is marked,
+// since the view and the export ask cell by cell.
+QVector<Row> TableRows(const QVector<Row>& diet, const QStringList& tags, int columns,
+                       const nx::FindFood& findFood) {
+    const auto table = nx::NutrientDataRows(diet, tags, columns, findFood);
+    QVector<Row> rows;
+    for (int r = 0; r < table->rowCount(); ++r) {
+        Row row = table->row(r);
+        for (int c = -1; c <= columns + 1; ++c)
+            if (table->cell(r, c) != row.value(c))
+                row << QStringLiteral("<cell %1 is %2>").arg(c).arg(table->cell(r, c));
+        rows << row;
+    }
+    return rows;
+}
+
 Row MealEnd(const QString& code = "-20", const QString& name = "End of Breakfast") {
     return {"-", "-", "$", code, name};
 }
@@ -73,7 +89,7 @@ class TestNutrientDataTable : public QObject {
             {"10", "gm", "A", "7", "Apple, raw"}, // after the last markers: in no total
         };
         FakeFoods foods;
-        const QVector<Row> rows = nx::NutrientDataRows(diet, Tags, Columns, foods.finder());
+        const QVector<Row> rows = TableRows(diet, Tags, Columns, foods.finder());
 
         const QVector<Row> expected{
             {"150", "gm", "A", "7", "Apple, raw", "150", "300.000", "0.600", "15.000"},
@@ -100,7 +116,7 @@ class TestNutrientDataTable : public QObject {
                                 MealEnd(),
                                 DayEnd(1)};
         FakeFoods foods;
-        const QVector<Row> rows = nx::NutrientDataRows(diet, Tags, Columns, foods.finder());
+        const QVector<Row> rows = TableRows(diet, Tags, Columns, foods.finder());
         QCOMPARE(rows[0].value(7), QStringLiteral("0.001"));
         QCOMPARE(rows[1].value(7), QStringLiteral("0.001"));
         QCOMPARE(rows[2], MarkerCells(MealEnd(), "200", {"0.000", "0.001", "0.000"}));
@@ -134,7 +150,7 @@ class TestNutrientDataTable : public QObject {
         QFETCH(Row, dietRow);
         QFETCH(Row, expected);
         FakeFoods foods;
-        QCOMPARE(nx::NutrientDataRows({dietRow}, Tags, Columns, foods.finder()).value(0), expected);
+        QCOMPARE(TableRows({dietRow}, Tags, Columns, foods.finder()).value(0), expected);
     }
 
     void codeCellsShowTheTablesOwnForm_data() {
@@ -173,8 +189,7 @@ class TestNutrientDataTable : public QObject {
         QFETCH(QString, key);
         FakeFoods foods;
         const Row row =
-            nx::NutrientDataRows({{"1", "gm", letters, number, "x"}}, Tags, Columns, foods.finder())
-                .value(0);
+            TableRows({{"1", "gm", letters, number, "x"}}, Tags, Columns, foods.finder()).value(0);
         QCOMPARE(row.value(2), shownLetters);
         QCOMPARE(row.value(3), shownNumber);
         QCOMPARE(foods.asked, QStringList{key});
@@ -184,7 +199,7 @@ class TestNutrientDataTable : public QObject {
         // "Update" can put an amount and a unit on a marker row; the table copies them.
         FakeFoods foods;
         const Row marker{"5", "gm", "#", "-100", "End of Day 1"};
-        const QVector<Row> rows = nx::NutrientDataRows({marker}, Tags, Columns, foods.finder());
+        const QVector<Row> rows = TableRows({marker}, Tags, Columns, foods.finder());
         QCOMPARE(rows.value(0), MarkerCells(marker, "0", {"0.000", "0.000", "0.000"}));
         QVERIFY(foods.asked.isEmpty());
     }
@@ -195,8 +210,8 @@ class TestNutrientDataTable : public QObject {
             manyTags << "PROT";
         FakeFoods foods;
         const QVector<Row> rows =
-            nx::NutrientDataRows({{"100", "gm", "A", "7", "Apple"}, MealEnd(), DayEnd(1)}, manyTags,
-                                 200, foods.finder());
+            TableRows({{"100", "gm", "A", "7", "Apple"}, MealEnd(), DayEnd(1)}, manyTags, 200,
+                      foods.finder());
         for (const Row& row : rows)
             QCOMPARE(row.size(), 200);
         QCOMPARE(rows[0].value(199), QStringLiteral("0.400"));
@@ -204,10 +219,24 @@ class TestNutrientDataTable : public QObject {
         QCOMPARE(rows[2].value(199), QStringLiteral("0.400"));
     }
 
+    // The table shows the diet it was built from, whatever becomes of that diet after.
+    void keepsTheDietItWasBuiltFrom() {
+        QVector<Row> diet{{"100", "gm", "A", "7", "Apple"}, MealEnd()};
+        FakeFoods foods;
+        const auto table = nx::NutrientDataRows(diet, Tags, Columns, foods.finder());
+        diet[0][0] = QStringLiteral("200");
+        diet[1][4] = QStringLiteral("renamed");
+        diet.removeLast();
+        QCOMPARE(table->rowCount(), 2);
+        QCOMPARE(table->cell(0, 0), QStringLiteral("100"));
+        QCOMPARE(table->cell(0, 6), QStringLiteral("200.000"));
+        QCOMPARE(table->cell(1, 4), QStringLiteral("End of Breakfast"));
+    }
+
     void withoutNutrientListOnlyTheWeight() {
         FakeFoods foods;
-        const QVector<Row> rows = nx::NutrientDataRows(
-            {{"100", "gm", "A", "7", "Apple"}, MealEnd()}, {}, Columns, foods.finder());
+        const QVector<Row> rows =
+            TableRows({{"100", "gm", "A", "7", "Apple"}, MealEnd()}, {}, Columns, foods.finder());
         QCOMPARE(rows[0], (Row{"100", "gm", "A", "7", "Apple", "100"}));
         QCOMPARE(rows[1], MarkerCells(MealEnd(), "100", {"0.000", "0.000", "0.000"}));
     }

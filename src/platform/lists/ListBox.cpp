@@ -72,9 +72,17 @@ void ListBox::DeleteAllRows() {
 }
 
 void ListBox::SetRows(QVector<ListModel::Row> rows) {
+    replaceContent([&] { model_->setRows(std::move(rows)); });
+}
+
+void ListBox::SetRowSource(std::shared_ptr<const CellSource> source) {
+    replaceContent([&] { model_->setSource(std::move(source)); });
+}
+
+void ListBox::replaceContent(const std::function<void()>& replace) {
     quiet_ = true;
     selectionModel()->clear();
-    model_->setRows(std::move(rows));
+    replace();
     quiet_ = false;
     // A new content starts at its top-left, where the first rows and the code columns are.
     verticalScrollBar()->setValue(0);

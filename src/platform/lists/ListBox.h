@@ -37,6 +37,8 @@ class ListBox : public QTableView {
     void RemoveRow(int row);
     void DeleteAllRows();
     void SetRows(QVector<ListModel::Row> rows);
+    // Rows whose cells the source works out when they are shown or read.
+    void SetRowSource(std::shared_ptr<const CellSource> source);
     int LastIndex() const { return ListCount() - 1; }
 
     int ListIndex() const;
@@ -100,6 +102,8 @@ class ListBox : public QTableView {
     void timerEvent(QTimerEvent* event) override;
 
   private:
+    // Every row replaced, with no Change run; the list shows its top-left.
+    void replaceContent(const std::function<void()>& replace);
     void applyWidths();
     // The row in view, across the whole list.
     QRect rowRect(int row) const;

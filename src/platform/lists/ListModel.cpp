@@ -3,7 +3,9 @@
 namespace nx {
 
 int ListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
+    if (parent.isValid())
+        return 0;
+    return source_ ? source_->rowCount() : int(rows_.size());
 }
 
 int ListModel::columnCount(const QModelIndex& parent) const {
@@ -35,6 +37,7 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
 
 bool ListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
                          const QModelIndex& destinationParent, int destinationChild) {
+    storeSourceCells();
     if (sourceParent.isValid() || destinationParent.isValid() || count != 1 || sourceRow < 0 ||
         sourceRow >= rows_.size() || destinationChild < 0 || destinationChild > rows_.size())
         return false;
@@ -59,15 +62,18 @@ void ListModel::setVisibleColumns(int count) {
 }
 
 QString ListModel::cell(int row, int column) const {
-    if (row < 0 || row >= rows_.size() || column < 0)
+    if (row < 0 || row >= rowCount() || column < 0)
         return {};
+    if (source_)
+        return source_->cell(row, column);
     const Row& r = rows_[row];
     return column < r.size() ? r[column] : QString();
 }
 
 void ListModel::setCell(int row, int column, const QString& text) {
-    if (row < 0 || row >= rows_.size() || column < 0)
+    if (row < 0 || row >= rowCount() || column < 0)
         return;
+    storeSourceCells();
     Row& r = rows_[row];
     if (column >= r.size())
         r.resize(column + 1);
@@ -79,10 +85,11 @@ void ListModel::setCell(int row, int column, const QString& text) {
 }
 
 void ListModel::appendRow(Row cells) {
-    insertRow(int(rows_.size()), std::move(cells));
+    insertRow(rowCount(), std::move(cells));
 }
 
 void ListModel::insertRow(int at, Row cells) {
+    storeSourceCells();
     at = qBound(0, at, int(rows_.size()));
     beginInsertRows(QModelIndex(), at, at);
     rows_.insert(at, std::move(cells));
@@ -90,6 +97,7 @@ void ListModel::insertRow(int at, Row cells) {
 }
 
 void ListModel::removeRowAt(int row) {
+    storeSourceCells();
     if (row < 0 || row >= rows_.size())
         return;
     beginRemoveRows(QModelIndex(), row, row);
@@ -103,8 +111,26 @@ void ListModel::clear() {
 
 void ListModel::setRows(QVector<Row> rows) {
     beginResetModel();
+    source_.reset();
     rows_ = std::move(rows);
     endResetModel();
+}
+
+void ListModel::setSource(std::shared_ptr<const CellSource> source) {
+    beginResetModel();
+    rows_.clear();
+    source_ = std::move(source);
+    endResetModel();
+}
+
+// Same rows, same cells: the view is told of no change.
+void ListModel::storeSourceCells() {
+    if (!source_)
+        return;
+    rows_.resize(source_->rowCount());
+    for (int r = 0; r < rows_.size(); ++r)
+        rows_[r] = source_->row(r);
+    source_.reset();
 }
 
 QString ListModel::heading(int column) const {
