@@ -305,6 +305,9 @@ inline QString CheckCsv(QByteArrayView bytes) {
     const QString dietName = DietNameForExport(fields.value(0));
     for (const QStringList& l : DataExportLines(table, fields.value(1), dietName))
         CsvLine(l);
+    if (ExportFileBytes(table, ExportLayout::Data, fields.value(1), dietName, "\n") !=
+        CsvFileBytes(DataExportLines(table, fields.value(1), dietName), "\n"))
+        return Failure("an export made a line at a time is not the file of its lines");
     for (const QStringList& l :
          DataExportLines(table, QLatin1String(NutrientDataAnalysisName), dietName)) {
         if (l.value(0) != dietName)

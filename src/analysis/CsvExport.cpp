@@ -18,21 +18,31 @@ QStringList RowFields(const ShownTable& table, int row) {
     return fields;
 }
 
-QList<QStringList> TransposedLines(const ShownTable& table, const QString& analysisName,
-                                   const QString& dietName) {
-    const int nutrientCount = int(table.rows.size());
+void EachTransposedLine(const ShownTable& table, const QString& analysisName,
+                        const QString& dietName, const ExportLineSink& take) {
+    const int nutrientCount = table.rowCount();
     QStringList labels{QStringLiteral("Diet Name"), analysisName};
     for (int r = 0; r < nutrientCount; ++r)
         labels.append(table.cell(r, 0) + QStringLiteral(" [") + table.cell(r, 1) + u']');
+    take(labels);
 
-    QList<QStringList> lines{labels};
     for (int c = 2; c < table.columnCount; ++c) {
         QStringList fields{dietName, table.heading(c)};
         for (int r = 0; r < nutrientCount; ++r)
             fields.append(table.cell(r, c));
-        lines.append(fields);
+        take(fields);
     }
+}
+
+QList<QStringList> Collected(const std::function<void(const ExportLineSink&)>& each) {
+    QList<QStringList> lines;
+    each([&lines](const QStringList& fields) { lines.append(fields); });
     return lines;
+}
+
+void AppendCsvLine(QByteArray& bytes, const QStringList& fields, const QByteArray& lineEnd) {
+    bytes += CsvLine(fields).toUtf8();
+    bytes += lineEnd;
 }
 
 } // namespace
@@ -77,29 +87,54 @@ QString SuggestedExportFileName(ExportLayout layout, const QString& dietName,
     return dietName + u' ' + analysisName + suffix;
 }
 
+void EachTableExportLine(const ShownTable& table, const ExportLineSink& take) {
+    take(HeadingFields(table));
+    for (int r = 0; r < table.rowCount(); ++r)
+        take(RowFields(table, r));
+}
+
 QList<QStringList> TableExportLines(const ShownTable& table) {
-    QList<QStringList> lines{HeadingFields(table)};
-    for (int r = 0; r < int(table.rows.size()); ++r)
-        lines.append(RowFields(table, r));
-    return lines;
+    return Collected([&](const ExportLineSink& take) { EachTableExportLine(table, take); });
+}
+
+void EachDataExportLine(const ShownTable& table, const QString& analysisName,
+                        const QString& dietName, const ExportLineSink& take) {
+    if (analysisName != QLatin1String(NutrientDataAnalysisName)) {
+        EachTransposedLine(table, analysisName, dietName, take);
+        return;
+    }
+    EachTableExportLine(table, [&](const QStringList& fields) {
+        QStringList named = fields;
+        named.prepend(dietName);
+        take(named);
+    });
 }
 
 QList<QStringList> DataExportLines(const ShownTable& table, const QString& analysisName,
                                    const QString& dietName) {
-    if (analysisName != QLatin1String(NutrientDataAnalysisName))
-        return TransposedLines(table, analysisName, dietName);
-    QList<QStringList> lines = TableExportLines(table);
-    for (QStringList& fields : lines)
-        fields.prepend(dietName);
-    return lines;
+    return Collected([&](const ExportLineSink& take) {
+        EachDataExportLine(table, analysisName, dietName, take);
+    });
 }
 
 QByteArray CsvFileBytes(const QList<QStringList>& lines, const QByteArray& lineEnd) {
     QByteArray bytes;
-    for (const QStringList& fields : lines) {
-        bytes += CsvLine(fields).toUtf8();
-        bytes += lineEnd;
-    }
+    for (const QStringList& fields : lines)
+        AppendCsvLine(bytes, fields, lineEnd);
+    return bytes;
+}
+
+QByteArray ExportFileBytes(const ShownTable& table, ExportLayout layout,
+                           const QString& analysisName, const QString& dietName,
+                           const QByteArray& lineEnd) {
+    QByteArray bytes;
+    const ExportLineSink append = [&](const QStringList& fields) {
+        AppendCsvLine(bytes, fields, lineEnd);
+    };
+    if (layout == ExportLayout::Table)
+        EachTableExportLine(table, append);
+    else
+        EachDataExportLine(table, analysisName, dietName, append);
     return bytes;
 }
 

@@ -38,24 +38,15 @@ ExportChoice ChooseExport(const Nutrofex& window) {
     return choice;
 }
 
+// Read through the cells as the list shows them, one at a time when the file is made: a
+// table's cells may be worked out when asked, and a large one is never copied whole.
 nx::ShownTable ReadShownTable(const nx::ListBox& list) {
     nx::ShownTable table;
     table.columnCount = list.ColumnCount();
     for (int c = 0; c < table.columnCount; ++c)
         table.headings << list.Heading(c);
-    // Through the cells, as the list shows them: a table's cells may be worked out when asked.
-    // Empty cells at a row's end are left to read as "".
-    table.rows.reserve(list.ListCount());
-    QStringList cells;
-    for (int r = 0; r < list.ListCount(); ++r) {
-        cells.clear();
-        for (int c = 0; c < table.columnCount; ++c)
-            cells << list.Cell(r, c);
-        qsizetype used = cells.size();
-        while (used > 0 && cells[used - 1].isEmpty())
-            --used;
-        table.rows.append(cells.first(used));
-    }
+    table.readRows = list.ListCount();
+    table.readCell = [&list](int row, int column) { return list.Cell(row, column); };
     return table;
 }
 
@@ -82,14 +73,11 @@ void RunExport(const Nutrofex& window, nx::ExportLayout layout) {
     if (path.isEmpty())
         return;
 
-    const nx::ShownTable table = ReadShownTable(*choice.source);
-    const QList<QStringList> lines =
-        layout == nx::ExportLayout::Table
-            ? nx::TableExportLines(table)
-            : nx::DataExportLines(table, choice.analysisName, dietName);
+    const QByteArray bytes =
+        nx::ExportFileBytes(ReadShownTable(*choice.source), layout, choice.analysisName, dietName);
     // Written whole or not at all: a failed export leaves an earlier file as it was.
     QString error;
-    if (!nx::WriteFileSafely(path, nx::CsvFileBytes(lines), &error))
+    if (!nx::WriteFileSafely(path, bytes, &error))
         nx::MsgBox(ExportFailedMessage(path, error));
 }
 

@@ -235,6 +235,14 @@ void TestCsvExport::exportBytes() {
                            ? nx::TableExportLines(table)
                            : nx::DataExportLines(table, analysisName, "Lunch");
     QCOMPARE(nx::CsvFileBytes(lines, "\r\n"), expected);
+
+    // The same file made a line at a time from a table read a cell at a time, as the list
+    // shown is read.
+    ShownTable read = table;
+    read.rows.clear();
+    read.readRows = int(table.rows.size());
+    read.readCell = [&table](int row, int column) { return table.cell(row, column); };
+    QCOMPARE(nx::ExportFileBytes(read, layout, analysisName, "Lunch", "\r\n"), expected);
 }
 
 QTEST_APPLESS_MAIN(TestCsvExport)
