@@ -180,6 +180,8 @@ class TestLongTexts : public QObject {
         const nx::test::ShapingBudget budget(QStringLiteral("the start"), GestureBudget());
         QVERIFY((w = nx::test::ActiveMainWindow()));
         w->repaint();
+        // The count must see the window's own texts, or every budget below would hold by itself.
+        QVERIFY2(budget.used() > 0, "no text reached the counted font engine call");
     }
 
     void cleanup() {
