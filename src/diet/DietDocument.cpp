@@ -78,7 +78,7 @@ DietRowCells RowFromLine(QByteArrayView line) {
             break;
     }
     const QByteArrayView kept = end < 0 ? line : line.first(end + 1);
-    // QString::fromUtf8 would drop a U+FFFD that starts a line; only the document's first
+    // QString::fromUtf8 would drop a U+FEFF that starts a line; only the document's first
     // bytes can be a byte-order mark, and ReadDiet skips those itself.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
     const QString text = decoder.decode(kept);
